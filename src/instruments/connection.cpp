@@ -5,9 +5,6 @@
 
 namespace {
 InstrumentConnection *installed = nullptr;
-// The trigger level of a PC serial port's receive buffer: it hands bytes on in groups of this
-// many while they stream in.
-constexpr qint64 ReceiveGroupBytes = 8;
 // However fast the line, a gap shorter than this is lost in the system's own scheduling.
 constexpr qint64 MinQuietNs = 3'000'000;
 }
@@ -60,6 +57,12 @@ InstrumentConnection::InstrumentConnection(QObject *parent) : QObject(parent)
         emit replyProgress();
     });
     connect(&MSComm1, &SerialPort::readyRead, this, &InstrumentConnection::onReadyRead);
+    // A port opened anew holds nothing of before, and owes no rest to an exchange of before.
+    connect(&MSComm1, &SerialPort::opened, this, [this] {
+        m_unreadNoted = 0;
+        m_lastInputNs = m_lastSendNs = -1;
+        m_longRest = false;
+    });
     connect(&MSComm1, &SerialPort::lost, this, [this] {
         if (m_armed)
             emit replyProgress();
@@ -110,59 +113,74 @@ QByteArray InstrumentConnection::readInput(bool portJustRead)
 
 void InstrumentConnection::dropInput()
 {
-    MSComm1.clearInput();
+    clearInput();
     BufferRS232.clear();
+}
+
+void InstrumentConnection::clearInput()
+{
+    MSComm1.clearInput();
     m_unreadNoted = 0;
 }
 
 void InstrumentConnection::noteInput(qint64 count)
 {
-    if (count <= 0)
-        return;
-    m_lastInputNs = m_lineClock.nsecsElapsed();
-    m_lastBatchWhole = count >= ReceiveGroupBytes;
+    if (count > 0)
+        m_lastInputNs = m_lineClock.nsecsElapsed();
 }
 
 void InstrumentConnection::noteUnread()
 {
     const qint64 unread = MSComm1.inBufferCount();
+    // Fewer than noted: the input was cleared behind the count's back (a reopened port).
+    if (unread < m_unreadNoted)
+        m_unreadNoted = 0;
     noteInput(unread - m_unreadNoted);
     m_unreadNoted = unread;
 }
 
-qint64 InstrumentConnection::quietLineInNs(qint64 heldSinceNs, qint64 longestNs)
+void InstrumentConnection::frameSent()
+{
+    m_lastSendNs = m_lineClock.nsecsElapsed();
+    // A new exchange: until it is judged, the next frame needs only the short rest, as for the
+    // exchanges nobody judges (a command's echo, a download's lines).
+    m_longRest = false;
+}
+
+void InstrumentConnection::exchangeEnded(bool whole) { m_longRest = !whole; }
+
+qint64 InstrumentConnection::restInNs(qint64 longRestNs)
 {
     if (!MSComm1.isOpen())
         return 0;
     // What the system holds and the event loop has not yet handed on came just now.
-    if (MSComm1.unreadInSystem() > 0) {
+    if (MSComm1.unreadInSystem() > 0)
         m_lastInputNs = m_lineClock.nsecsElapsed();
-        m_lastBatchWhole = true;
-    } else {
+    else
         noteUnread();
+    qint64 from = m_lastInputNs;
+    qint64 rest = qMax(MSComm1.characterNs() * 7 / 2, MinQuietNs);
+    if (m_longRest) {
+        // A controller that has not begun its reply may still answer up to a time-out after the
+        // frame.
+        from = qMax(from, m_lastSendNs);
+        rest = qMax(rest, longRestNs);
     }
-    if (m_lastInputNs < 0)
+    if (from < 0)
         return 0;
-    const qint64 character = MSComm1.characterNs();
-    // A PC's serial port hands bytes on in groups as its receive buffer fills, and the rest
-    // once the line has rested. After a group or more the line may still be carrying the next
-    // one, which the system hands on with delays of its own.
-    const qint64 gap = m_lastBatchWhole ? character * (7 + 2 * ReceiveGroupBytes) / 2 + MinQuietNs
-                                        : qMax(character * 7 / 2, MinQuietNs);
-    const qint64 now = m_lineClock.nsecsElapsed();
-    const qint64 quietAt = qMin(m_lastInputNs + gap, heldSinceNs + longestNs);
-    return qMax<qint64>(0, quietAt - now);
+    return qMax<qint64>(0, from + rest - m_lineClock.nsecsElapsed());
 }
 
-void InstrumentConnection::armReply(const QByteArray &terminator, qint64 deadlineMs)
+void InstrumentConnection::armReply(qint64 deadlineMs, int lines)
 {
+    m_wholeLines = qMax(1, lines);
     m_armed = true;
     m_replyStartMs = Clock::current().monotonicMs();
     m_lastLookMs = m_replyStartMs;
     m_arrivals.clear();
     m_arrivals.push_back({BufferRS232.size(), m_replyStartMs, m_replyStartMs});
     m_lineEnds = 0;
-    setReplyWait(terminator, deadlineMs);
+    setReplyWait(deadlineMs);
 }
 
 void InstrumentConnection::disarmReply()
@@ -172,12 +190,10 @@ void InstrumentConnection::disarmReply()
     m_arrivals.clear();
 }
 
-void InstrumentConnection::setReplyWait(const QByteArray &terminator, qint64 deadlineMs)
+void InstrumentConnection::setReplyWait(qint64 deadlineMs)
 {
     if (!m_armed)
         return;
-    // Every terminator ends a line, so only a batch holding its last byte can end the wait.
-    m_wakeByte = terminator.isEmpty() ? '\n' : terminator.back();
     m_replyDeadlineMs = deadlineMs;
     const qint64 delay = Clock::current().timerDelayMs(deadlineMs);
     m_replyTimer.start(int(qMin<qint64>(delay, 24LL * 3600 * 1000)));
@@ -192,10 +208,10 @@ void InstrumentConnection::onReadyRead()
         return;
     }
     const QByteArray bytes = readInput(true);
-    // Every reply is its acknowledgment line and more: it is first tried once a second line
-    // is in (or at its time-out). Tried sooner, it could only be found incomplete, and a try
-    // later judges it the same, by when its bytes came.
+    // A reply is judged once it may be whole: replayed sooner, it could only be found
+    // incomplete, and a replay later judges it the same, by when its bytes came. Lines of
+    // another reply before it make the first try early; every line end after that tries again.
     m_lineEnds += bytes.count('\n');
-    if (m_lineEnds >= 2 && (bytes.contains(m_wakeByte) || bytes.contains('\n')))
+    if (m_lineEnds >= m_wholeLines && bytes.contains('\n'))
         emit replyProgress();
 }

@@ -69,10 +69,12 @@ public:
 
     // The reply to a poll is gathered without waiting for it: once armed, the port's bytes are
     // read into BufferRS232 as they come, each batch with its moment, and replyProgress() says
-    // when a line the decoder waits for may be in, when the wait's time-out has come or when the
+    // when the reply may be whole, when the wait's time-out has come or when the
     // port went away. The decoder then runs over what came (see replayReply in the transport).
     // Armed right after the frame went out; any other send disarms it.
-    void armReply(const QByteArray &terminator, qint64 deadlineMs);
+    // lines: the line ends of a whole reply; it is first tried once that many are in (or at its
+    // time-out): tried sooner, it could only be found incomplete.
+    void armReply(qint64 deadlineMs, int lines = 2);
     void disarmReply();
     bool replyArmed() const { return m_armed; }
     qint64 replyStartMs() const { return m_replyStartMs; }
@@ -89,16 +91,26 @@ public:
     // when the program finds them, which may be long after they came when the event loop was
     // held: a wait has timed out only when a look after its deadline found no line end.
     qint64 lastLookMs() const { return m_lastLookMs; }
-    // The next wait of the decoder: for this terminator, timing out at that moment.
-    void setReplyWait(const QByteArray &terminator, qint64 deadlineMs);
+    // The next wait of the decoder times out at that moment.
+    void setReplyWait(qint64 deadlineMs);
 
-    // A frame goes out only on a quiet line: no byte for about 3.5 character times (and a few
-    // ms at least). Otherwise the tail of a reply that a decoder gave up on before its end would
-    // be read as the answer to the next frame. The real time (nanoseconds on the line's own
-    // clock, whatever clock the program runs on) in which the line will be quiet, 0 when it is;
-    // a frame held since heldSinceNs goes in any case once longestNs have passed.
-    qint64 quietLineInNs(qint64 heldSinceNs, qint64 longestNs);
+    // A frame goes out only once the line has rested, so no frame meets a reply still coming.
+    // After a reply read whole (every line its channels ask for) a short rest will do: 3.5
+    // character times, a few ms at least. After any other end of an exchange (a reply rejected,
+    // another's number, a time-out with bytes in, a decoder that left before the controller's
+    // last line, an exchange cut short) the line must rest one reply time-out: controllers pause
+    // between their lines up to that long, and ports hand bytes on in packets, so the rest of
+    // that reply may still be on its way. The rest is counted in real time (the line's own
+    // clock, whatever clock the program runs on) from the last byte seen or the last frame sent.
+    void frameSent();
+    void exchangeEnded(bool whole);
+    // Nanoseconds until the line has rested, 0 when it has. longRestNs: one reply time-out.
+    qint64 restInNs(qint64 longRestNs);
+    bool longRestAsked() const { return m_longRest; }
     qint64 lineClockNs() const { return m_lineClock.nsecsElapsed(); }
+    // Clears what the port holds unread. Every clear of the port's input goes through here: what
+    // the rest knows of unread bytes goes with them.
+    void clearInput();
 
 signals:
     // Echo for the terminal window (shown only while its flags are set): the frame text with
@@ -117,15 +129,15 @@ private:
     bool m_armed = false;
     qint64 m_replyStartMs = 0;
     qint64 m_replyDeadlineMs = 0;
-    char m_wakeByte = '\n';
     qsizetype m_lineEnds = 0; // line ends in the reply so far
+    qsizetype m_wholeLines = 2; // line ends of a whole reply
     std::vector<Arrival> m_arrivals;
     qint64 m_lastLookMs = 0;
     QTimer m_replyTimer;
     QElapsedTimer m_lineClock;
     qint64 m_lastInputNs = -1;
-    // The last batch filled at least a group of the port's receive buffer: more may be behind it.
-    bool m_lastBatchWhole = false;
+    qint64 m_lastSendNs = -1;
+    bool m_longRest = false;
     // Unread bytes in the port already noted as come.
     qint64 m_unreadNoted = 0;
 };

@@ -22,6 +22,12 @@ const QByteArray crlf = QByteArrayLiteral("\r\n");
 // A controller that keeps sending acknowledgments would restart the channel loop without end;
 // a reply is given up after this many restarts.
 constexpr int maxHerstarts = 4;
+// Acknowledgments of other controllers let pass before this controller's own: a line that keeps
+// sending them must not hold the decoder without end.
+constexpr int maxVreemdeBevestigingen = 8;
+
+// The last reply decoded was read whole: every line its channels ask for, and no more expected.
+bool heelGelezen = false;
 
 bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
 
@@ -173,13 +179,29 @@ bool lezenMeting(qint16 slot, bool t57)
     const char tweedeTeken = t57 ? ':' : '/';
     QByteArray &r = t57 ? ontvangenT57 : ontvangenStandaard;
     r.clear();
+    heelGelezen = false;
 
-    WachtOpAntwoord(r, einde, 0);
-    if (t57) {
-        const QByteArray adres = AdresTekst(t.Idno).toLatin1();
-        if (!r.isEmpty() && r.contains(adres))
-            r.remove(0, r.indexOf(adres));
+    const QByteArray adres = AdresTekst(t.Idno).toLatin1();
+    // Lines before this controller's acknowledgment are not its reply: the tail of an earlier
+    // reply, a line too many of the controller polled before, a late answer. They are dropped
+    // (the terminal has shown them as received) and count against nobody; an acknowledgment
+    // of another controller is let pass, and the wait goes on for this one's own.
+    for (int vreemd = 0;; ++vreemd) {
+        WachtOpAntwoord(r, einde, 0);
+        const qsizetype eindeOp = einde.isEmpty() ? -1 : r.indexOf(einde);
+        if (eindeOp < 0)
+            break;
+        r.remove(0, r.lastIndexOf('\n', eindeOp - 1) + 1);
+        QByteArray bevestiging = r;
+        if (t57 && bevestiging.contains(adres))
+            bevestiging.remove(0, bevestiging.indexOf(adres));
+        if (adresKlopt(bevestiging, slot) || vreemd >= maxVreemdeBevestigingen ||
+            !c.CommConditiesOK())
+            break;
+        r.clear();
     }
+    if (t57 && !r.isEmpty() && r.contains(adres))
+        r.remove(0, r.indexOf(adres));
     t.Defect = false;
     if (!c.CommConditiesOK())
         return false;
@@ -199,6 +221,8 @@ bool lezenMeting(qint16 slot, bool t57)
     QDateTime tijdstip = BerekenTijdstip(nu());
     bool eersteRegel = true;
     int herstarts = 0;
+    // The loop left before the controller's last line: what it did not read may still come.
+    bool vroegWeg = false;
 
     for (k = 1; k <= MaxKanalen; ++k) {
         // Tested before the channel is cleared: it holds the second values just read.
@@ -220,8 +244,10 @@ bool lezenMeting(qint16 slot, bool t57)
             return false;
         if (replyTimedOut()) {
             if (k <= 1) {
-                if (t57)
+                if (t57) {
+                    vroegWeg = true;
                     break;
+                }
                 return false;
             }
             t.FoutTeller = 0;
@@ -261,8 +287,10 @@ bool lezenMeting(qint16 slot, bool t57)
                 MarkerenToestelDefect(slot);
             return false;
         }
-        if (scheiding != "\t" && !eersteRegel)
+        if (scheiding != "\t" && !eersteRegel) {
+            vroegWeg = true;
             break;
+        }
         const QByteArray tweedeVeld = volgendVeld(r, scheiding);
         if (eersteRegel) {
             if (positie(tweedeVeld, tweedeTeken) < 2) {
@@ -272,8 +300,10 @@ bool lezenMeting(qint16 slot, bool t57)
             }
             eersteRegel = false;
         }
-        if (scheiding != "\t")
+        if (scheiding != "\t") {
+            vroegWeg = true;
             break;
+        }
 
         if (t57 && r.startsWith('M')) {
             leesOnderhoud(t, r, scheiding);
@@ -334,6 +364,7 @@ bool lezenMeting(qint16 slot, bool t57)
         afleidenRelais(slot, t57 ? QStringLiteral("REL") : QStringLiteral("REL "));
     if (k >= 2) {
         t.FoutTeller = 0;
+        heelGelezen = !vroegWeg;
         return true;
     }
     if (!t57)
@@ -365,6 +396,8 @@ ReadResult tryReadReading(qint16 slot)
     case ReplayOutcome::Complete:
         break;
     }
+    // Only a reply read whole lets the next frame go after a short rest.
+    InstrumentConnection::current().exchangeEnded(ok && heelGelezen);
     return ok ? ReadResult::Counted : ReadResult::Failed;
 }
 

@@ -85,48 +85,80 @@ bool cyclusMagBeginnen()
     return true;
 }
 
-// A poll went out and its reply is being gathered; news: something came that may finish it.
-bool antwoordVerwacht = false;
-bool antwoordNieuws = false;
+// The poll exchange on the line, and when the loop's next step may run: the loop's plan and its
+// turns both ask this one object, and it forgets its exchange and its hold in one reset.
+class PollExchange {
+public:
+    // A poll went out and its reply is being gathered.
+    bool awaited() const { return m_awaited; }
+    // Something came (bytes, the time-out, a lost port) that may finish the reply.
+    void news() { m_news = true; }
+    void sent()
+    {
+        m_awaited = true;
+        m_news = false;
+        m_hold.release();
+    }
+    // The reply was tried: read or failed (the decoder told the line how it ended), or cut
+    // short by another send.
+    void tried()
+    {
+        m_awaited = false;
+        m_news = false;
+    }
+    // The exchange ends before its reply was judged: the line rests one reply time-out, as
+    // after any reply not read whole.
+    void cutShort()
+    {
+        InstrumentConnection &c = InstrumentConnection::current();
+        if (m_awaited)
+            c.exchangeEnded(false);
+        tried();
+    }
+    // Work held the loop up (a record's write, a command of the user's): a held frame starts
+    // its hold anew, and still waits for the line's rest.
+    void restartHold() { m_hold.restart(); }
+    void reset()
+    {
+        m_awaited = m_news = false;
+        m_hold.release();
+        m_tempoTot = -1;
+    }
+    // Real nanoseconds until the next step may run: 0 now, -1 when an event must bring it (the
+    // reply's bytes or its time-out). A step that sends waits for the line's rest; a wrapped
+    // cycle waits for its pacing.
+    qint64 nextStepInNs()
+    {
+        m_tempoTot = -1;
+        if (m_awaited)
+            return m_news ? 0 : -1;
+        Clock &clock = Clock::current();
+        if (const qint64 tot = volgendeStapMs(); tot > clock.monotonicMs()) {
+            m_tempoTot = tot;
+            return clock.timerDelayMs(tot) * 1'000'000;
+        }
+        // State 1 done: the next step sends the slot's poll.
+        if (Toestellen::OpvraagStatus == 1 && ToestelGeldig(Toestellen::HuidigToestel))
+            return m_hold.mayGoInNs();
+        m_hold.release();
+        return 0;
+    }
+    // The pacing deadline the last answer waits for (-1: none), for a test clock to jump to.
+    qint64 tempoTot() const { return m_tempoTot; }
+
+private:
+    bool m_awaited = false;
+    bool m_news = false;
+    FrameHold m_hold;
+    qint64 m_tempoTot = -1;
+};
+PollExchange uitwisseling;
 
 // Polling goes on, or the exchange under way still ends.
-bool uitwisselingLoopt() { return MetenActief || antwoordVerwacht; }
-
-// A poll held back until the line is quiet: since when, and when to look again (nanoseconds on
-// the connection's line clock; -1: none held).
-qint64 vastgehoudenSindsNs = -1;
-qint64 opnieuwKijkenNs = -1;
-
-// No poll is held for a quiet line any more: it goes now, or it will not go.
-void loslatenVastgehouden() { vastgehoudenSindsNs = opnieuwKijkenNs = -1; }
-
-// The line is quiet for the next frame; otherwise the frame is held and the loop looks again
-// once the line may have fallen quiet.
-bool lijnStil()
-{
-    InstrumentConnection &c = InstrumentConnection::current();
-    if (vastgehoudenSindsNs < 0)
-        vastgehoudenSindsNs = c.lineClockNs();
-    const qint64 ms = quietLineInMs(vastgehoudenSindsNs);
-    if (ms > 0) {
-        opnieuwKijkenNs = c.lineClockNs() + ms * 1'000'000;
-        return false;
-    }
-    loslatenVastgehouden();
-    return true;
-}
-
-// Real milliseconds until a held frame is looked at again; -1 when none is held.
-qint64 vastgehoudenMs()
-{
-    if (opnieuwKijkenNs < 0)
-        return -1;
-    const qint64 ns = opnieuwKijkenNs - InstrumentConnection::current().lineClockNs();
-    return ns <= 0 ? 0 : (ns + 999'999) / 1'000'000;
-}
+bool uitwisselingLoopt() { return MetenActief || uitwisseling.awaited(); }
 
 // Between two exchanges: no poll sent whose reply is still to be read.
-bool tussenUitwisselingen() { return !antwoordVerwacht && Toestellen::OpvraagStatus != 2; }
+bool tussenUitwisselingen() { return !uitwisseling.awaited() && Toestellen::OpvraagStatus != 2; }
 
 struct Tussenwerk {
     QPointer<QObject> owner;
@@ -189,7 +221,7 @@ void AfterRecordWrite(QObject *owner, std::function<void()> work)
     naSchrijven().push_back({owner, owner != nullptr, std::move(work)});
 }
 
-bool ReplyAwaited() { return antwoordVerwacht; }
+bool ReplyAwaited() { return uitwisseling.awaited(); }
 
 void OpvraagBeurt()
 {
@@ -199,7 +231,12 @@ void OpvraagBeurt()
 }
 
 OpvragenGehouden::OpvragenGehouden() { ++houders; }
-OpvragenGehouden::~OpvragenGehouden() { --houders; }
+OpvragenGehouden::~OpvragenGehouden()
+{
+    // The time the work took is no part of a held frame's hold.
+    if (--houders == 0)
+        uitwisseling.restartHold();
+}
 
 bool OpvraagStapBezig() { return stapBezig; }
 bool OpvragenGepauzeerd() { return stapBezig || houders > 0; }
@@ -211,10 +248,9 @@ namespace {
 // finishes with state 4 when polling goes on.
 void afbrekenAntwoord()
 {
-    if (!antwoordVerwacht)
+    if (!uitwisseling.awaited())
         return;
-    antwoordVerwacht = false;
-    antwoordNieuws = false;
+    uitwisseling.cutShort();
     InstrumentConnection &c = InstrumentConnection::current();
     c.disarmReply();
     // What came of it is read by nobody else: the next frame waits for the rest to pass, and
@@ -243,7 +279,13 @@ class Beurtplanner : public QObject {
     static constexpr int MaxStappenPerBeurt = 4 * MaxToestellen * 12;
     // Turns run at rest only: not inside a record's write or other work that pumps, and not
     // while a data file is read into the table.
-    static bool pollen() { return uitwisselingLoopt() && HeeftTePollenToestel(); }
+    // A closed port (a lost line) polls nothing: every frame would be lost, and the lamps that
+    // show the line lost would be lit green again by slots finished for nothing.
+    static bool pollen()
+    {
+        const PollHooks &h = pollHooks();
+        return uitwisselingLoopt() && HeeftTePollenToestel() && (!h.portOpen || h.portOpen());
+    }
     static bool magDraaien()
     {
         return lusBinnen && !OpvragenGepauzeerd() && Pump::atRest() && !LadenBezig &&
@@ -268,29 +310,21 @@ public:
     void plan()
     {
         // A reply that polling no longer waits for is given up at once, not at its time-out.
-        if (antwoordVerwacht && !stapBezig && leesAfgebroken())
+        if (uitwisseling.awaited() && !stapBezig && leesAfgebroken())
             afbrekenAntwoord();
         if (!magDraaien())
             return;
-        qint64 wachten = -1;
-        qint64 tempo = -1;
-        if (!tussenwerk().empty() && tussenUitwisselingen()) {
-            wachten = 0;
-        } else if (pollen()) {
-            if (antwoordVerwacht)
-                wachten = antwoordNieuws ? 0 : -1;
-            else if (const qint64 stil = vastgehoudenMs(); stil >= 0)
-                wachten = stil;
-            else if (const qint64 tot = volgendeStapMs(); tot > Clock::current().monotonicMs())
-                wachten = Clock::current().timerDelayMs(tempo = tot);
-            else
-                wachten = 0;
-        }
-        if (wachten < 0)
+        qint64 ns = -1;
+        if (!tussenwerk().empty() && tussenUitwisselingen())
+            ns = 0;
+        else if (pollen())
+            ns = uitwisseling.nextStepInNs();
+        if (ns < 0)
             return;
+        const qint64 wachten = (ns + 999'999) / 1'000'000;
         if (m_timer.isActive() && m_timer.remainingTime() <= wachten)
             return;
-        m_tempoTot = tempo;
+        m_tempoTot = uitwisseling.tempoTot();
         m_timer.start(int(qMin<qint64>(wachten, 24LL * 3600 * 1000)));
     }
 
@@ -304,17 +338,14 @@ public:
         UitvoerenTussenwerk();
         // The steps follow each other, from a reply read to the next slot's poll, until a poll's
         // reply is to be awaited: none of them waits, and the bytes of the reply start the next
-        // turn. Work waiting between exchanges, and the pacing, end the turn too.
+        // turn. Work waiting between exchanges, the line's rest and the pacing end the turn too.
         for (int steps = 0; steps < MaxStappenPerBeurt; ++steps) {
-            if (!pollen() || OpvragenGepauzeerd() || Pump::ending() || !cyclusMagBeginnen())
-                break;
-            if (antwoordVerwacht && !antwoordNieuws)
-                break;
-            if (vastgehoudenMs() > 0)
+            if (!pollen() || OpvragenGepauzeerd() || Pump::ending())
                 break;
             if (Toestellen::OpvraagStatus <= 0 && !tussenwerk().empty())
                 break;
-            antwoordNieuws = false;
+            if (uitwisseling.nextStepInNs() != 0)
+                break;
             OpvraagBeurt();
         }
         plan();
@@ -324,7 +355,7 @@ public:
     // the event loop later.
     void nieuws()
     {
-        antwoordNieuws = true;
+        uitwisseling.news();
         if (magDraaien() && pollen())
             beurt();
         else
@@ -350,14 +381,14 @@ void ResetPollCycle()
 {
     cyclusStartMs = -1;
     tempoTotMs = -1;
-    loslatenVastgehouden();
     afbrekenAntwoord();
+    uitwisseling.reset();
 }
 
 void LineLost()
 {
     afbrekenAntwoord();
-    loslatenVastgehouden();
+    uitwisseling.reset();
     const PollHooks &h = pollHooks();
     for (qint16 d = 1; d <= MaxToestellen; ++d) {
         if (!ToestelGeldig(d))
@@ -378,14 +409,14 @@ void LineLost()
 void TakeOverLine()
 {
     afbrekenAntwoord();
-    loslatenVastgehouden();
+    uitwisseling.reset();
     waitForQuietLine();
     InstrumentConnection::current().dropInput();
 }
 
 void ReplyProgress()
 {
-    if (antwoordVerwacht)
+    if (uitwisseling.awaited())
         planner().nieuws();
 }
 
@@ -408,7 +439,7 @@ void ZetMetenActief(bool on)
     MetenActief = on;
     if (!on) {
         afbrekenAntwoord();
-        loslatenVastgehouden();
+        uitwisseling.reset();
     }
     call(pollHooks().measuringShown);
 }
@@ -438,10 +469,10 @@ void StartStopMeten()
     call(pollHooks().measuringIndicators, false);
     // The exchange under way ends as it would: its reply is read, or times out, and counts;
     // then the slot is finished and no new frame goes out.
-    if (antwoordVerwacht)
+    if (uitwisseling.awaited())
         return;
-    // A poll held for a quiet line never goes.
-    loslatenVastgehouden();
+    // A poll held for the line's rest never goes.
+    uitwisseling.reset();
     // The slot being polled is finished with state 4. Between two slots (the last one done and
     // the next not yet begun) there is none: the next slot stays first when measuring goes on,
     // and only a record that is due is written.
@@ -495,8 +526,7 @@ namespace {
 void zendPoll(qint16 slot)
 {
     call(pollHooks().sendPoll, int(slot));
-    antwoordVerwacht = true;
-    antwoordNieuws = false;
+    uitwisseling.sent();
 }
 
 // The slot's last state: its reading shown, a due record written, the next slot taken.
@@ -546,11 +576,7 @@ void OpvragenToestel(qint16 slot, qint16 &state)
         call(h.refreshLamps, int(slot), true, true);
         break;
     case 2:
-        // The poll waits for a quiet line; the next step tries again.
-        if (!lijnStil()) {
-            state = 1;
-            return;
-        }
+        // The loop runs this step only once the line has rested.
         zendPoll(slot);
         break;
     case 3: {
@@ -560,7 +586,7 @@ void OpvragenToestel(qint16 slot, qint16 &state)
             state = 2;
             return;
         }
-        antwoordVerwacht = false;
+        uitwisseling.tried();
         if (read == ReadResult::CutShort)
             return;
         // A read cut short is not counted: the controller is polled again later.
@@ -569,12 +595,8 @@ void OpvragenToestel(qint16 slot, qint16 &state)
             if (t.FoutTeller > 10) {
                 MarkerenToestelDefect(slot);
             } else if (MetenActief) {
-                // Sent again at once, once the line is quiet.
-                state = 2;
-                if (!lijnStil())
-                    state = 1;
-                else
-                    zendPoll(slot);
+                // Sent again as soon as the line has rested: the next step is the send.
+                state = 1;
                 return;
             }
         }

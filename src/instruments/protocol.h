@@ -24,6 +24,11 @@ ModelFamily FamilyOf(const QString &modelCode);
 // The decoder of the T57 family serves every code starting with "T57".
 bool IsT57Model(const QString &modelCode);
 
+// The lines of a whole reply to the poll: the acknowledgment and the channel lines that the
+// slot's model sends for its channels (one per channel, or one per pair of channels where a line
+// carries a second value).
+int AntwoordRegels(qint16 slot);
+
 // Fills the slot's entries from its model code.
 void InstellenToestelProtocol(qint16 slot);
 void InstellenProtocolStandaard(qint16 slot);

@@ -59,7 +59,7 @@ void replayWait(Replay &a, QByteArray &reply, const QByteArray &terminator)
             a.timedOut = true;
             a.waitStartMs = deadline;
         } else {
-            a.c.setReplyWait(terminator, deadline);
+            a.c.setReplyWait(deadline);
             throw NotYetIn{};
         }
     }
@@ -69,12 +69,6 @@ void replayWait(Replay &a, QByteArray &reply, const QByteArray &terminator)
         reply += a.bytes.mid(a.taken, end - a.taken);
         a.taken = end;
     }
-}
-
-// How long a frame may be held for a line that does not fall quiet: one reply time-out.
-qint64 longestHoldNs()
-{
-    return qint64(StandaardWachttijd(Hoofdmodule::Baudrate)) * 100'000'000LL;
 }
 
 bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
@@ -155,27 +149,43 @@ void sendFrameNow(qint16 slot, const QByteArray &command)
     if (!c.MSComm1.isOpen())
         return;
     c.MSComm1.flush();
+    c.frameSent();
     c.MSComm1.setDtr(true);
     c.MSComm1.setRts(false);
     if (Hoofdmodule::ToonCodeZenden)
         c.emitSent(c.Commando + "\r\n");
 }
 
-qint64 quietLineInMs(qint64 heldSinceNs)
+qint64 replyTimeoutNs()
 {
-    const qint64 ns = InstrumentConnection::current().quietLineInNs(heldSinceNs, longestHoldNs());
-    return (ns + 999'999) / 1'000'000;
+    return qint64(StandaardWachttijd(Hoofdmodule::Baudrate)) * 100'000'000LL;
+}
+
+qint64 FrameHold::mayGoInNs()
+{
+    InstrumentConnection &c = InstrumentConnection::current();
+    const qint64 longest = replyTimeoutNs();
+    const qint64 rest = c.restInNs(longest);
+    if (rest <= 0)
+        return 0;
+    const qint64 now = c.lineClockNs();
+    if (m_sinceNs < 0)
+        m_sinceNs = now;
+    return qMax<qint64>(0, qMin(rest, m_sinceNs + longest - now));
 }
 
 void waitForQuietLine()
 {
     InstrumentConnection &c = InstrumentConnection::current();
-    const qint64 since = c.lineClockNs();
+    // A reply still awaited is cut short by this frame: its rest may still be coming.
+    if (c.replyArmed())
+        c.exchangeEnded(false);
+    FrameHold hold;
     for (;;) {
-        const qint64 ms = quietLineInMs(since);
-        if (ms <= 0 || !c.MSComm1.isOpen() || Pump::ending())
+        const qint64 ns = hold.mayGoInNs();
+        if (ns <= 0 || !c.MSComm1.isOpen() || Pump::ending())
             return;
-        Pump::waitRealMs(ms);
+        Pump::waitRealMs((ns + 999'999) / 1'000'000);
     }
 }
 
@@ -255,7 +265,7 @@ void expectReply(qint16 slot)
     if (!c.MSComm1.isOpen() || !validSlot(slot))
         return;
     const qint64 limitMs = qint64(StandaardWachttijd(Hoofdmodule::Baudrate)) * 100;
-    c.armReply(Protocol::AntwoordEinde[size_t(slot)], Clock::current().monotonicMs() + limitMs);
+    c.armReply(Clock::current().monotonicMs() + limitMs, AntwoordRegels(slot));
 }
 
 ReplayOutcome replayReply(const std::function<void()> &decode)

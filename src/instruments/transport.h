@@ -23,17 +23,30 @@ quint8 Controlegetal(const QByteArray &text);
 // The bytes a frame of the command puts on the line for the slot (checksum and CR LF included).
 QByteArray FrameBytes(qint16 slot, const QByteArray &command);
 
-// Sends one framed command to the slot, once the line is quiet (see waitForQuietLine). Nothing
-// happens while the port is closed.
+// Sends one framed command to the slot once the line has rested (see waitForQuietLine).
+// Nothing happens while the port is closed.
 void ZendCommando(qint16 slot, const QByteArray &command);
-// Sends the frame now: for a caller that has waited for a quiet line itself.
+// Sends the frame now: for a caller that has waited for the line's rest itself.
 void sendFrameNow(qint16 slot, const QByteArray &command);
-// A frame goes out only on a quiet line, so the rest of a reply that a decoder gave up on is
-// never read as the answer to the next frame. The milliseconds (real time) until the line is
-// quiet, 0 when it is now; a frame held since heldSinceNs (on the connection's line clock) is
-// held at most one reply time-out.
-qint64 quietLineInMs(qint64 heldSinceNs);
-// Waits, handling events, until the line is quiet (at most one reply time-out).
+// A frame held for the line's rest (see InstrumentConnection::restInNs). A line that never rests
+// holds it at most one reply time-out, counted from the hold; work that holds the caller up
+// meanwhile restarts the hold (restart()), so the frame still waits for the rest afterwards.
+class FrameHold {
+public:
+    // Nanoseconds (real time) until the frame may go, 0 when it may go now. The first ask
+    // starts the hold.
+    qint64 mayGoInNs();
+    // The frame went, or will not go.
+    void release() { m_sinceNs = -1; }
+    void restart() { m_sinceNs = -1; }
+    bool held() const { return m_sinceNs >= 0; }
+
+private:
+    qint64 m_sinceNs = -1;
+};
+// One reply time-out, the longest rest the line is owed (nanoseconds).
+qint64 replyTimeoutNs();
+// Waits, handling events, until the line has rested (a frame held at most one reply time-out).
 void waitForQuietLine();
 // The moment of the reply being read: during a replay, when the bytes the decoder has come to
 // arrived; otherwise now. Readings are stamped with it.

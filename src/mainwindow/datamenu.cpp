@@ -78,6 +78,17 @@ struct Loopt {
     ~Loopt() { flag = false; }
 };
 
+// Waits for the line to rest before a download or a capture takes it over, with every command
+// held as the wait window holds them: Measure chosen meanwhile would poll during the capture,
+// and Receive would run a whole download before it.
+void neemLijnOver(QWidget &hoofdvenster)
+{
+    const bool was = hoofdvenster.isEnabled();
+    hoofdvenster.setEnabled(false);
+    TakeOverLine();
+    hoofdvenster.setEnabled(was);
+}
+
 } // namespace
 
 void mdiQLV2::mnuData_Click()
@@ -146,7 +157,7 @@ void mdiQLV2::mnuDataReceive_Click()
         if (poortOpen()) {
             Loopt loopt(ontvangenLoopt);
             OpvragenGehouden lijnBezet;
-            TakeOverLine();
+            neemLijnOver(*this);
             HerstelGrafieken();
             receive->setChecked(true);
             menuItem("mnuDatalogging")->setChecked(false);
@@ -203,7 +214,7 @@ void mdiQLV2::mnuDataTransfer_Click()
     if (poortOpen()) {
         Loopt loopt(transferLoopt);
         OpvragenGehouden lijnBezet;
-        TakeOverLine();
+        neemLijnOver(*this);
         TransferActief = true;
         receive->setChecked(false);
         menuItem("mnuDatalogging")->setChecked(false);

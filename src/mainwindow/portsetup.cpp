@@ -90,7 +90,7 @@ void mdiQLV2::WissenBuffersComm()
     // a line dropped, its value would be read without its unit. The next frame drops what is
     // left of it anyway.
     if (!ReplyAwaited())
-        port().clearInput();
+        InstrumentConnection::current().clearInput();
     port().clearOutput();
 }
 

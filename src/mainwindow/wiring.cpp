@@ -661,10 +661,16 @@ void installMenus(mdiQLV2 &w)
         InstellingenHerladen = true;
     });
     on("mnuDataMeasure", [&w] {
-        if (MetenActief)
+        if (MetenActief) {
             StartStopMeten();
-        else
-            InstellenKnoppenMeten();
+        } else {
+            // A line lost (or never opened) is opened again, as Data > Log does; a port that
+            // cannot be opened is told, and measuring stays off.
+            if (!w.poortOpen())
+                w.OpenCommPoort();
+            if (w.poortOpen())
+                InstellenKnoppenMeten();
+        }
         w.InstellenKnopMeten();
     });
     on("mnuDatalogging", [&w] { w.StartStopVerbinding(); });

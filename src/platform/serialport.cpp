@@ -162,6 +162,7 @@ bool SerialPort::open()
     }
     m_port->clearError();
     applyLines();
+    emit opened();
     return true;
 }
 

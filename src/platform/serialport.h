@@ -61,6 +61,8 @@ public:
     void flush();
 
 signals:
+    // The port was opened: nothing received before belongs to it.
+    void opened();
     // The device went away; the port is already closed.
     void lost();
     // Bytes came in: what waits for a reply reads them when they come instead of waiting.

@@ -168,8 +168,10 @@ private slots:
         QTest::newRow("acknowledgment only")
             << QByteArray("T574") << 2 << QByteArray() << int(B::AckOnly) << false << 3 << false
             << "----" << QStringList{flagsCleared, old, old, old};
+        // Another controller's reply is not this one's: its lines are let pass, and the wait for
+        // this one's acknowledgment runs out as for a silent controller.
         QTest::newRow("wrong address")
-            << QByteArray("T574") << 2 << QByteArray() << int(B::WrongAddress) << false << 3
+            << QByteArray("T574") << 2 << QByteArray() << int(B::WrongAddress) << false << 5
             << false << "pre" << QStringList{old, old, old, old};
         QTest::newRow("wrong address on the channel line")
             << QByteArray("T574") << 2 << ack57 + l57("7.00\tpH\t\t\t", "#002") << n << false
@@ -242,8 +244,10 @@ private slots:
         QTest::newRow("acknowledgment only")
             << QByteArray("T542") << 2 << QByteArray() << int(B::AckOnly) << false << 3 << false
             << "pre" << QStringList{flagsCleared, old, old, old};
+        // Another controller's reply is not this one's: its lines are let pass, and the wait for
+        // this one's acknowledgment runs out as for a silent controller.
         QTest::newRow("wrong address")
-            << QByteArray("T542") << 2 << QByteArray() << int(B::WrongAddress) << false << 3
+            << QByteArray("T542") << 2 << QByteArray() << int(B::WrongAddress) << false << 5
             << false << "pre" << QStringList{old, old, old, old};
         QTest::newRow("garbage") << QByteArray("T542") << 2 << QByteArray() << int(B::Garbage)
                                  << false << 5 << false << "pre" << QStringList{old, old, old, old};

@@ -87,8 +87,9 @@ private slots:
         silent << 3;
         Toestellen::HuidigToestel = 3;
         Toestellen::OpvraagStatus = 0;
-        // Send, then read and re-send until the count passes 10.
-        for (int i = 0; i < 2 + 11; ++i)
+        // Send, then read and re-send (a step of its own, once the line has rested) until the
+        // count passes 10.
+        for (int i = 0; i < 100 && !Toestel[3].Defect; ++i)
             UitvoerenOpvraagStap();
         QCOMPARE(sent.size(), 11);
         QVERIFY(Toestel[3].Defect);

@@ -13,6 +13,7 @@
 #include "mainwindow/wiring.h"
 #include "platform/grid.h"
 #include "views/rack.h"
+#include "views/readingdisplay.h"
 #include "views/table.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
@@ -544,6 +545,81 @@ private slots:
         QVERIFY(window.MDIForm_Load({}));
         QCOMPARE(step, 3);
         QCOMPARE(seen, (QStringList{QString(), "1", QString(), "7.20"}));
+    }
+
+    // The line comes back under the same port after it was lost: switching measuring off and on
+    // opens it and polls again. A rack in manual service ("MAN.") shows the lost line with a red
+    // lamp as the others do. With no port to open, measuring on is refused with the reason and
+    // the menu does not show it on.
+    void returningLinePollsAgain()
+    {
+        Sim::Simulator sim;
+        QVERIFY(sim.start());
+        sim.add("T542", 12, 1).channel[0].value = "7.10";
+        sim.add("T512", 14, 1).maintenance = true;
+        SerialPortTable::bind(9, sim.devicePath());
+        writeSettings({{1, "T542", 12}, {2, "T512", 14}}, false);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::No); // do not save the settings at the close
+        ProgramWindow window;
+        Sim::Simulator back;
+        const auto rack = [](int slot) {
+            FormRack *r = RackVenster.bestaand(slot);
+            if (r && !r->Zichtbaar()) {
+                r->FormInstellenControls();
+                qobject_cast<QMdiSubWindow *>(r->parentWidget())->show();
+            }
+            return r;
+        };
+        const auto shown = [&](int slot) {
+            FormRack *r = rack(slot);
+            return r && r->Zichtbaar() ? r->LabelWaarde(0)->text() : QStringLiteral("?");
+        };
+        QAction *measure = nullptr;
+        QList<QColor> lampsLost;
+        QStringList told; // the boxes up while measuring was asked for without a port
+        bool checkedWithoutPort = true;
+        QTimer driver;
+        int step = 0;
+        int ticks = 0;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            measure = window.menuItem("mnuDataMeasure");
+            if (step == 0 && shown(1) == QLatin1String("7.10") && shown(2) == QLatin1String("MAN.")) {
+                step = 1;
+                sim.hangUp();
+            } else if (step == 1 && !window.poortOpen() && ++ticks > 5) {
+                step = 2;
+                lampsLost << rack(1)->ShapeLED()->colour() << rack(2)->ShapeLED()->colour();
+                // Off and on with no device behind the port: told, and not shown on.
+                SerialPortTable::bind(9, QStringLiteral("/dev/nonexistent-qlv2-port"));
+                measure->trigger();
+                QTimer::singleShot(0, &window, [&] {
+                    for (FormMelding *box : FormMelding::openBoxes())
+                        told << box->MijnMelding;
+                });
+                measure->trigger();
+                checkedWithoutPort = measure->isChecked() || MetenActief;
+                // The line comes back: off and on polls it.
+                QVERIFY(back.start());
+                back.add("T542", 12, 1).channel[0].value = "7.20";
+                back.add("T512", 14, 1);
+                SerialPortTable::bind(9, back.devicePath());
+                measure->trigger();
+            } else if (step == 2 && shown(1) == QLatin1String("7.20")) {
+                step = 3;
+                window.mnuFileExit_Click();
+            }
+        });
+        driver.start(100);
+        QTimer::singleShot(60000, &window, [&] { window.mnuFileExit_Click(); });
+        QVERIFY(window.MDIForm_Load({}));
+        QCOMPARE(step, 3);
+        QCOMPARE(lampsLost, (QList<QColor>{RackKleur::Rood, RackKleur::Rood}));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().contains("COM9"), qPrintable(told.constFirst()));
+        QVERIFY(!checkedWithoutPort);
+        QVERIFY(!back.frames().isEmpty());
     }
 
     // A data file dropped while logging: logging stops first (stop record in the logged file),
