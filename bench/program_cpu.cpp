@@ -3,7 +3,10 @@
 //  - 31 answering controllers polled at the loop's own pace, logging every second;
 // as CPU time in % of one core, and while polling also per poll cycle and per record; and the
 // time from the end of each reply on the line to the next poll frame, against the wire time of
-// one exchange at 38400 baud.
+// one exchange at 38400 baud; and per poll cycle the time the line was busy with it, from its
+// first frame to the end of its last reply (the pacing wait between cycles left out), against its
+// wire time (every frame and reply byte of the cycle at 10 bits a byte), as median and 90th
+// percentile and their ratio, for the program and the bare loop alike.
 //
 // The controllers are simulated in this process, their replies paced at 38400 baud as a real
 // line carries them: 10 bits a byte, a reply once its frame has crossed, the acknowledgment first
@@ -119,6 +122,10 @@ struct Traffic {
     QList<double> withinCycle;
     QList<double> betweenCycles;
     QList<double> exchangeWireMs;
+    // Per whole poll cycle seen in the window: from the arrival of its first frame to the last of
+    // its bytes on the line, and the wire time of all its frame and reply bytes.
+    QList<double> cycleMs;
+    QList<double> cycleWireMs;
     QMap<QByteArray, int> framesTo; // per address
     int frames = 0;  // every one starts an exchange
     int batches = 0; // of reply bytes handed on to the poller
@@ -144,6 +151,8 @@ public:
         traffic = {};
         m_lastReplyEnd = -1;
         m_exchangeBytes = 0;
+        // A cycle already under way is not whole in the window: the first counted starts anew.
+        m_cycleFirst = -1;
     }
 
 private:
@@ -154,6 +163,8 @@ private:
         if (n <= 0)
             return;
         const double now = m_clock.nsecsElapsed() / 1e6;
+        if (m_frame.isEmpty())
+            m_frameFirst = now;
         m_frame.append(buffer, n);
         if (::write(m_controllers, buffer, size_t(n)) != n)
             std::fprintf(stderr, "line: short write to the controllers\n");
@@ -172,6 +183,20 @@ private:
             }
             m_lastReplyEnd = -1;
             m_exchangeBytes = frame.size();
+            // A cycle ends where the next begins: at the last byte before that one's first frame,
+            // so the pacing between them is no part of either.
+            if (address == m_cycleStart) {
+                if (m_cycleFirst >= 0) {
+                    traffic.cycleMs << m_cycleLast - m_cycleFirst;
+                    traffic.cycleWireMs << wireMs(m_cycleBytes);
+                }
+                m_cycleFirst = m_frameFirst;
+                m_cycleBytes = 0;
+            }
+            m_cycleBytes += frame.size();
+            m_cycleLast = now;
+            // What is left began in this read.
+            m_frameFirst = now;
         }
     }
     void fromControllers()
@@ -185,6 +210,8 @@ private:
         ++traffic.batches;
         m_lastReplyEnd = m_clock.nsecsElapsed() / 1e6;
         m_exchangeBytes += n;
+        m_cycleBytes += n;
+        m_cycleLast = m_lastReplyEnd;
     }
 
     int m_program;
@@ -196,6 +223,10 @@ private:
     QByteArray m_frame;
     double m_lastReplyEnd = -1;
     qsizetype m_exchangeBytes = 0;
+    double m_frameFirst = 0;  // the arrival of the first byte of the frame being read
+    double m_cycleFirst = -1; // the arrival of this cycle's first frame; -1 before a whole one
+    double m_cycleLast = 0;   // of its last byte so far, either way
+    qsizetype m_cycleBytes = 0;
 };
 
 // The bare loop's counts, in memory it shares with the bench.
@@ -640,6 +671,26 @@ int main(int argc, char *argv[])
                .arg(100.0 * beyond / wire, 0, 'f', 2)
                .arg(GapGoal)
                .arg(goals.judge(!t.withinCycle.isEmpty() && 100.0 * beyond / wire < GapGoal)));
+    // What a user waits for a full round of readings, beside what the line needs for it: the
+    // rests between exchanges and the controllers' own delays make up the difference. A cycle
+    // runs from the arrival of its first frame to its last byte on the line.
+    const auto cycleLine = [](const Traffic &traffic) {
+        QList<double> ratios;
+        for (qsizetype i = 0; i < traffic.cycleMs.size(); ++i)
+            if (traffic.cycleWireMs[i] > 0)
+                ratios << traffic.cycleMs[i] / traffic.cycleWireMs[i];
+        return QStringLiteral("median %1 ms against %2 ms of wire time, 90 % %3 ms against %4 "
+                              "ms; cycle / wire, per cycle, median %5, 90 % %6 (%7 cycles)")
+            .arg(percentile(traffic.cycleMs, 0.5), 0, 'f', 1)
+            .arg(percentile(traffic.cycleWireMs, 0.5), 0, 'f', 1)
+            .arg(percentile(traffic.cycleMs, 0.9), 0, 'f', 1)
+            .arg(percentile(traffic.cycleWireMs, 0.9), 0, 'f', 1)
+            .arg(percentile(ratios, 0.5), 0, 'f', 3)
+            .arg(percentile(ratios, 0.9), 0, 'f', 3)
+            .arg(ratios.size());
+    };
+    report("poll cycle time against its wire time: the program", cycleLine(t));
+    report("  the bare loop, measured the same way", cycleLine(polling.bareTraffic));
     std::printf("%s\n", goals.allMet() ? "All goals met." : "MISSED (see above).");
     return goals.status();
 }
