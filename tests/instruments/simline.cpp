@@ -33,8 +33,10 @@ void QuietClock::waitUntil(qint64 deadlineMs)
         m_ms = deadlineMs;
 }
 
-SimLine::SimLine(int number) : portNumber(number)
+SimLine::SimLine(int number, bool ownThread) : portNumber(number)
 {
+    if (ownThread)
+        runner = std::make_unique<Sim::SimulatorThread>(sim);
     QStandardPaths::setTestModeEnabled(true);
     SerialPortTable::setRegistryApplication(QStringLiteral("QLV2-PORTS-") +
                                             QCoreApplication::applicationName());
@@ -54,7 +56,7 @@ SimLine::~SimLine()
 
 bool SimLine::open()
 {
-    if (!sim.start())
+    if (!(runner ? runner->start() : sim.start()))
         return false;
     SerialPortTable::bind(portNumber, sim.devicePath());
     InstrumentConnection &c = InstrumentConnection::current();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <memory>
 
 // A clock for serial tests: it stands still while events keep arriving and jumps to a wait's
 // deadline only after the line has been quiet for a while in real time. Replies that arrive
@@ -34,16 +35,25 @@ private:
 
 // A simulator on a pseudo-terminal bound to a port number and opened as the program's port.
 // Installs the quiet clock for its lifetime.
+//
+// With ownThread the simulator serves the line from a thread of its own once open() has run,
+// so its pacing keeps to the line's time while the test's event loop is held. Set it up before
+// open(); after that, change it through onSim() and read what it received with
+// sim.receivedFrames() or sim.framesOf(), never through its members directly.
 class SimLine {
 public:
     // Each test program uses its own port number: tests run in parallel and share the table.
-    explicit SimLine(int portNumber);
+    explicit SimLine(int portNumber, bool ownThread = false);
     ~SimLine();
     bool open();
+
+    // Runs f(sim) where the simulator runs, waiting for its result.
+    template <class F> auto onSim(F &&f) { return runner ? runner->call(f) : f(sim); }
 
     Sim::Simulator sim;
     QuietClock clock;
     int portNumber;
+    std::unique_ptr<Sim::SimulatorThread> runner; // declared after sim: stops before it goes
 };
 
 // Configures a slot for a model and fills its protocol texts.

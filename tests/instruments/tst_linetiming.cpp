@@ -40,6 +40,8 @@ QString instrumentSim() { return QStringLiteral(QLV2_BINARY_DIR "/tools/instrume
 
 } // namespace
 
+Q_DECLARE_METATYPE(Sim::Delivery)
+
 class TestLineTiming : public QObject {
     Q_OBJECT
 private slots:
@@ -54,31 +56,49 @@ private slots:
     // Beside a controller whose reply the decoder gives up on before its last line is on the
     // wire (a one-channel T5751, never read), or one that sends a line more than its channels
     // take, every other controller reads in every cycle: the next frame waits for the rest of
-    // that reply to pass instead of taking it for its own answer.
+    // that reply to pass instead of taking it for its own answer. The same for the rejected
+    // reply whether the port hands bytes on in UART groups, one by one, a line at a time or in
+    // USB packets, and when every controller pauses between its lines.
     void healthyControllersReadEveryCycle_data()
     {
         QTest::addColumn<int>("baud");
         QTest::addColumn<bool>("lineTooMany");
+        QTest::addColumn<Sim::Delivery>("delivery");
+        QTest::addColumn<int>("pauseMs");
         for (int baud : {9600, 38400}) {
-            QTest::addRow("rejected at its first line, %d baud", baud) << baud << false;
-            QTest::addRow("a line too many, %d baud", baud) << baud << true;
+            QTest::addRow("rejected at its first line, %d baud", baud)
+                << baud << false << Sim::Delivery::Uart << 0;
+            QTest::addRow("a line too many, %d baud", baud)
+                << baud << true << Sim::Delivery::Uart << 0;
         }
+        const std::pair<const char *, Sim::Delivery> ports[] = {
+            {"byte by byte", Sim::Delivery::Bytes},
+            {"a line at a time", Sim::Delivery::Lines},
+            {"USB packets", Sim::Delivery::UsbPackets}};
+        for (const auto &[name, delivery] : ports)
+            for (int baud : {9600, 38400})
+                QTest::addRow("rejected, %s, %d baud", name, baud)
+                    << baud << false << delivery << 0;
+        QTest::newRow("rejected, UART groups, 9600 baud, 60 ms between lines")
+            << 9600 << false << Sim::Delivery::Uart << 60;
+        QTest::newRow("rejected, USB packets, 9600 baud, 60 ms between lines")
+            << 9600 << false << Sim::Delivery::UsbPackets << 60;
     }
     void healthyControllersReadEveryCycle()
     {
         QFETCH(int, baud);
         QFETCH(bool, lineTooMany);
+        QFETCH(Sim::Delivery, delivery);
+        QFETCH(int, pauseMs);
         resetLoop();
-        SimLine s(27);
-        QVERIFY(s.open());
-        InstrumentConnection::current().MSComm1.setSettings(QStringLiteral("%1,N,8,1").arg(baud));
-        Baudrate = QString::number(baud);
+        // The simulator keeps the line's time in a thread of its own, whatever holds this one.
+        SimLine s(27, true);
         s.sim.setBaud(baud);
-
+        s.sim.setDelivery(delivery);
         Sim::Controller &odd = s.sim.add("T5751", 9, lineTooMany ? 2 : 1);
         configureSlot(9, "T5751", 9, lineTooMany ? 2 : 1);
         if (lineTooMany)
-            odd.rawReply = odd.normalReply() + odd.channelLines().constFirst();
+            odd.behaviour = Sim::Behaviour::ExtraLine;
         const QList<Healthy> healthy{
             {10, "T512", 1}, {11, "T542", 2}, {12, "T552", 1}, {19, "T512", 1}};
         for (const Healthy &d : healthy) {
@@ -86,6 +106,11 @@ private slots:
             c.channel[0].value = QByteArray::number(d.slot) + ".25";
             configureSlot(d.slot, d.model, d.slot, d.channels);
         }
+        for (const auto &c : s.sim.controllers())
+            c->linePauseMs = pauseMs;
+        QVERIFY(s.open());
+        InstrumentConnection::current().MSComm1.setSettings(QStringLiteral("%1,N,8,1").arg(baud));
+        Baudrate = QString::number(baud);
 
         // What each slot showed at the end of its turn, cycle by cycle.
         int cycles = 0;
@@ -124,7 +149,7 @@ private slots:
                                                              .arg(read.value(d.slot))));
         // Each healthy controller got one frame a cycle: none had to be sent again.
         for (const Healthy &d : healthy)
-            QCOMPARE(s.sim.find(d.slot)->frames.size(), read.value(d.slot));
+            QCOMPARE(s.sim.framesOf(d.slot).size(), read.value(d.slot));
     }
 
     // The program held busy (a long print, a big file read) past the reply wait, while the

@@ -2,7 +2,13 @@
 //
 //   instrument-sim --controller T542:12:2 --controller T5781:3:4 [--bind 3] [--link PATH]
 //                  [--script FILE] [--run LINE]... [--demo-settings PATH] [--wander] [--baud 9600]
+//                  [--delivery bytes|uart|lines|usb]
 //   instrument-sim --default-settings-path
+//
+// --delivery says how bytes paced at --baud reach the program: each byte as soon as it has
+// crossed the line, in groups of 8 as a PC's UART hands them on (the default), a line at a time,
+// or in the packets a USB adapter sends every 16 ms. A controller's pause between its reply
+// lines and its bad kinds of reply are set with the script commands pause and mode.
 //
 // Prints the device path, then runs the commands of the script file, the lines given with --run
 // and the lines read from standard input (the language is described in script.h).
@@ -152,6 +158,10 @@ int main(int argc, char **argv)
                       QStringLiteral("Send the replies at this line speed, 10 bits a byte, as a "
                                      "real line does (default: each reply at once)."),
                       QStringLiteral("bits per second")});
+    parser.addOption({QStringLiteral("delivery"),
+                      QStringLiteral("How paced bytes are handed on: bytes, uart (groups of 8, "
+                                     "the default), lines or usb (16 ms packets)."),
+                      QStringLiteral("bytes|uart|lines|usb")});
     parser.process(app);
 
     if (parser.isSet(QStringLiteral("default-settings-path"))) {
@@ -181,6 +191,14 @@ int main(int argc, char **argv)
             return 2;
         }
         sim.setBaud(baud);
+    }
+    if (parser.isSet(QStringLiteral("delivery"))) {
+        const auto d = Sim::deliveryNamed(parser.value(QStringLiteral("delivery")).toLatin1());
+        if (!d) {
+            std::fprintf(stderr, "delivery: bytes, uart, lines or usb\n");
+            return 2;
+        }
+        sim.setDelivery(*d);
     }
     if (!sim.start()) {
         std::fprintf(stderr, "no pseudo-terminal available\n");

@@ -48,6 +48,19 @@ QDateTime recordTime(const QByteArray &date, const QByteArray &time)
 
 } // namespace
 
+std::optional<Delivery> deliveryNamed(const QByteArray &name)
+{
+    static const std::pair<const char *, Delivery> deliveries[] = {
+        {"bytes", Delivery::Bytes},
+        {"uart", Delivery::Uart},
+        {"lines", Delivery::Lines},
+        {"usb", Delivery::UsbPackets}};
+    for (const auto &[n, d] : deliveries)
+        if (name == n)
+            return d;
+    return std::nullopt;
+}
+
 QByteArray unescape(const QByteArray &text)
 {
     QByteArray out;
@@ -115,6 +128,13 @@ QString runScriptLine(Simulator &sim, const QByteArray &line,
         sim.setBaud(w[1].toInt());
         return {};
     }
+    if (w[0] == "delivery") {
+        const std::optional<Delivery> d = deliveryNamed(w[1]);
+        if (!d)
+            return QStringLiteral("delivery bytes|uart|lines|usb");
+        sim.setDelivery(*d);
+        return {};
+    }
     if (w[0] == "after") {
         const QByteArray later = afterWords(line, 2);
         QTimer::singleShot(w[1].toInt(), &sim, [&sim, later, report] {
@@ -153,12 +173,20 @@ QString runScriptLine(Simulator &sim, const QByteArray &line,
         c->maintenance = onOff(w[2]);
     } else if (cmd == "late" && w.size() >= 3) {
         c->lateMs = w[2].toInt();
+    } else if (cmd == "pause" && w.size() >= 3) {
+        bool ok = false;
+        const int ms = w[2].toInt(&ok);
+        if (!ok || ms < 0 || ms > 1000)
+            return QStringLiteral("pause 0..1000 ms");
+        c->linePauseMs = ms;
     } else if (cmd == "mode" && w.size() >= 3) {
         static const std::pair<const char *, Behaviour> modes[] = {
             {"normal", Behaviour::Normal},     {"silent", Behaviour::Silent},
             {"ack", Behaviour::AckOnly},       {"garbage", Behaviour::Garbage},
             {"wrong", Behaviour::WrongAddress}, {"truncated", Behaviour::Truncated},
-            {"late", Behaviour::Late},         {"hangup", Behaviour::HangUp}};
+            {"late", Behaviour::Late},         {"hangup", Behaviour::HangUp},
+            {"extraline", Behaviour::ExtraLine}, {"noise", Behaviour::NoiseFirst},
+            {"latewhole", Behaviour::LateWhole}};
         bool found = false;
         for (const auto &[name, b] : modes) {
             if (w[2] == name) {

@@ -5,13 +5,19 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The simulator's command language, one command a line, read from script files and standard
 // input by the program and run by tests alike:
 //   value IDNO CH TEXT [UNIT]     status IDNO CH TEXT      novalue IDNO CH on|off
 //   relay IDNO N on|off           stop IDNO on|off         maintenance IDNO on|off
-//   mode IDNO normal|silent|ack|garbage|wrong|truncated|late|hangup
+//   mode IDNO normal|silent|ack|garbage|wrong|truncated|late|hangup|extraline|noise|latewhole
+//       extraline: the reply and its first channel line again; noise: a garbage line ending
+//       CR LF before the reply; late: the acknowledgment at once, the channel lines MS later;
+//       latewhole: the whole reply MS after the poll
 //   late IDNO MS                  show IDNO                quit
+//   pause IDNO MS                 the line idle MS (0..1000) after each line the controller
+//                                 sends in answer to a frame, before its next line
 // The log memory and transmissions:
 //   log IDNO DD/MM/YY HH:MM:SS V1 [V2 V3 V4]   a record ("-" for no value)
 //   logflag IDNO CH FLAG          logrelays IDNO TEXT      (T57 family: of the last record)
@@ -24,6 +30,9 @@
 //                                 times or always; 0 hears it again
 //   linedelay MS                  pause between transmitted lines
 //   baud BITS                     pace what the controllers send at this line speed (0: at once)
+//   delivery bytes|uart|lines|usb how paced bytes are handed on: each byte once it is in, in
+//                                 receive-buffer groups of 8 (the default), a line at a time,
+//                                 or in a USB adapter's packets every 16 ms
 //   after MS LINE                 runs the line MS milliseconds later
 // Lines starting with "#" are remarks. Texts, values and units take the escapes \t \r \n \0,
 // \\ for a backslash and \xHH (\xf8C is the degree sign of the instruments' code page and C).
@@ -33,6 +42,9 @@ namespace Sim {
 // empty when all went well. Lines run later by "after" tell theirs through report.
 QString runScriptLine(Simulator &sim, const QByteArray &line,
                       const std::function<void(const QString &)> &report = {});
+
+// The delivery a script or the program's options name: bytes, uart, lines or usb.
+std::optional<Delivery> deliveryNamed(const QByteArray &name);
 
 // The bytes a script text stands for, its backslash escapes resolved.
 QByteArray unescape(const QByteArray &text);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -221,6 +222,8 @@ bool Controller::missesCommand(const QByteArray &command)
     return true;
 }
 
+QByteArray noiseLine() { return QByteArray("\x15\x80?@~*%&\x7f\x1b[2J line noise\r\n"); }
+
 QByteArray Controller::normalReply() const
 {
     QByteArray reply = acknowledgment("?");
@@ -231,35 +234,141 @@ QByteArray Controller::normalReply() const
 
 Simulator::Simulator(QObject *parent) : QObject(parent)
 {
-    m_lineTimer.setSingleShot(true);
-    connect(&m_lineTimer, &QTimer::timeout, this, &Simulator::flush);
-    m_paceTimer.setSingleShot(true);
-    m_paceTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_paceTimer, &QTimer::timeout, this, &Simulator::flush);
     m_paceClock.start();
 }
 
 void Simulator::setBaud(int baud)
 {
     m_baud = qMax(0, baud);
-    m_lineFreeNs = m_replyFromNs = m_paceClock.nsecsElapsed();
+    const qint64 now = nowNs();
+    // What is still on its way goes on from now at the new speed.
+    if (!m_out.isEmpty())
+        m_runs = {Run{m_out.size(), now}};
+    m_lineFreeNs = now + m_out.size() * byteNs();
+    m_replyFromNs = m_nextLineNs = now;
     flush();
 }
 
-qsizetype Simulator::dueBytes() const
+void Simulator::setDelivery(Delivery delivery)
 {
-    const qint64 now = m_paceClock.nsecsElapsed();
-    const qsizetype through =
-        now < m_lineFreeNs ? 0 : qMin(m_out.size(), qsizetype((now - m_lineFreeNs) / byteNs()));
-    // A serial port's receive buffer hands bytes on in groups, and the last ones of a
-    // transmission as soon as they are in.
-    return through >= qMin(FifoBytes, m_out.size()) ? through : 0;
+    m_delivery = delivery;
+    flush();
+}
+
+qsizetype Simulator::crossedBy(qint64 ns) const
+{
+    const qint64 each = byteNs();
+    qsizetype through = 0;
+    for (const Run &r : m_runs) {
+        if (ns < r.startNs + (each > 0 ? each : 0))
+            break;
+        const qsizetype n = each > 0 ? qMin(r.bytes, qsizetype((ns - r.startNs) / each)) : r.bytes;
+        through += n;
+        if (n < r.bytes)
+            break;
+    }
+    return through;
+}
+
+qint64 Simulator::crossedAt(qsizetype i) const
+{
+    for (const Run &r : m_runs) {
+        if (i < r.bytes)
+            return r.startNs + (i + 1) * byteNs();
+        i -= r.bytes;
+    }
+    return m_lineFreeNs;
+}
+
+qsizetype Simulator::deliverable(qint64 now) const
+{
+    if (m_runs.isEmpty())
+        return 0;
+    if (m_baud == 0)
+        return crossedBy(now);
+    // The bytes before the line next falls idle (a pause, or nothing more to send).
+    const qsizetype block = m_runs.front().bytes;
+    switch (m_delivery) {
+    case Delivery::Bytes:
+        return crossedBy(now);
+    case Delivery::Uart: {
+        const qsizetype through = crossedBy(now);
+        return through >= qMin(FifoBytes, block) ? through : 0;
+    }
+    case Delivery::Lines: {
+        // Whole lines; a piece without its LF goes once the line falls idle after it.
+        const qsizetype crossed = crossedBy(now);
+        qsizetype at = 0;
+        qsizetype lines = 0;
+        for (const Run &r : m_runs) {
+            const qsizetype through = crossed - at;
+            if (through >= r.bytes) {
+                at += r.bytes;
+                lines = at;
+                continue;
+            }
+            if (through > 0)
+                lines = qMax(lines, m_out.lastIndexOf('\n', at + through - 1) + 1);
+            break;
+        }
+        return lines;
+    }
+    case Delivery::UsbPackets:
+        return crossedBy(now / UsbPacketNs * UsbPacketNs);
+    }
+    return 0;
+}
+
+qint64 Simulator::nextDeliveryNs() const
+{
+    if (m_runs.isEmpty())
+        return -1;
+    if (m_baud == 0)
+        return m_runs.front().startNs;
+    const qsizetype block = m_runs.front().bytes;
+    switch (m_delivery) {
+    case Delivery::Bytes:
+        break;
+    case Delivery::Uart:
+        return crossedAt(qMin(FifoBytes, block) - 1);
+    case Delivery::Lines: {
+        const qsizetype lf = m_out.indexOf('\n');
+        return crossedAt(lf >= 0 && lf < block ? lf : block - 1);
+    }
+    case Delivery::UsbPackets:
+        return (crossedAt(0) + UsbPacketNs - 1) / UsbPacketNs * UsbPacketNs;
+    }
+    return crossedAt(0);
+}
+
+void Simulator::armTimer(qint64 atNs)
+{
+    if (m_timerFd < 0)
+        return;
+    itimerspec spec{};
+    if (atNs >= 0) {
+        const qint64 waitNs = qMax<qint64>(1000, atNs - nowNs());
+        spec.it_value.tv_sec = time_t(waitNs / 1'000'000'000);
+        spec.it_value.tv_nsec = long(waitNs % 1'000'000'000);
+    }
+    ::timerfd_settime(m_timerFd, 0, &spec, nullptr);
+}
+
+void Simulator::onTimer()
+{
+    quint64 expirations = 0;
+    while (::read(m_timerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+    }
+    flush();
 }
 
 Simulator::~Simulator()
 {
     m_notifier.reset();
     m_writable.reset();
+    m_timer.reset();
+    if (m_timerFd >= 0)
+        ::close(m_timerFd);
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -283,11 +392,19 @@ bool Simulator::start()
     // program has the port closed.
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_path = QString::fromLocal8Bit(name);
-    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+    // The notifiers are children, so that they move along when the simulator moves to a
+    // thread of its own.
+    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read, this);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &Simulator::onReadable);
-    m_writable = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write);
+    m_writable = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write, this);
     m_writable->setEnabled(false);
     connect(m_writable.get(), &QSocketNotifier::activated, this, &Simulator::flush);
+    if (m_timerFd < 0)
+        m_timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_timerFd >= 0) {
+        m_timer = std::make_unique<QSocketNotifier>(m_timerFd, QSocketNotifier::Read, this);
+        connect(m_timer.get(), &QSocketNotifier::activated, this, &Simulator::onTimer);
+    }
     return true;
 }
 
@@ -311,9 +428,25 @@ Controller *Simulator::find(int idno)
 
 void Simulator::clearFrames()
 {
+    QMutexLocker lock(&m_framesLock);
     m_frames.clear();
     for (auto &c : m_controllers)
         c->frames.clear();
+}
+
+QList<QByteArray> Simulator::receivedFrames() const
+{
+    QMutexLocker lock(&m_framesLock);
+    return m_frames;
+}
+
+QList<QByteArray> Simulator::framesOf(int idno) const
+{
+    QMutexLocker lock(&m_framesLock);
+    for (const auto &c : m_controllers)
+        if (c->idno == idno)
+            return c->frames;
+    return {};
 }
 
 void Simulator::hangUp()
@@ -321,9 +454,8 @@ void Simulator::hangUp()
     m_notifier.reset();
     m_writable.reset();
     m_out.clear();
-    m_lines.clear();
-    m_lineTimer.stop();
-    m_paceTimer.stop();
+    m_runs.clear();
+    armTimer(-1);
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
@@ -331,31 +463,61 @@ void Simulator::hangUp()
     m_master = m_slave = -1;
 }
 
+qint64 Simulator::schedule(const QByteArray &bytes, qint64 notBeforeNs)
+{
+    if (m_master < 0 || bytes.isEmpty())
+        return -1;
+    // A resting line starts now, an answer not before its frame is in, and everything behind
+    // what is already on the line.
+    const qint64 start = qMax(qMax(m_lineFreeNs, m_replyFromNs), qMax(nowNs(), notBeforeNs));
+    const qint64 each = byteNs();
+    if (!m_runs.isEmpty() && m_runs.back().startNs + m_runs.back().bytes * each == start)
+        m_runs.back().bytes += bytes.size();
+    else
+        m_runs.append(Run{bytes.size(), start});
+    m_out += bytes;
+    m_lineFreeNs = start + bytes.size() * each;
+    return start;
+}
+
 void Simulator::send(const QByteArray &bytes)
 {
-    if (transmitting() || m_baud > 0) {
-        transmit({bytes});
+    schedule(bytes);
+    flush();
+}
+
+void Simulator::reply(const Controller &c, const QByteArray &bytes)
+{
+    const int pauseMs = qBound(0, c.linePauseMs, 1000);
+    if (pauseMs == 0) {
+        send(bytes);
         return;
     }
-    qsizetype done = 0;
-    while (m_master >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            // The line is full or gone; a real controller would drop the rest as well.
-            break;
-        }
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        const qsizetype to = lf < 0 ? bytes.size() : lf + 1;
+        if (from > 0)
+            m_lineFreeNs += pauseMs * 1'000'000LL;
+        schedule(bytes.mid(from, to - from));
+        from = to;
     }
+    flush();
 }
 
 void Simulator::transmit(const QList<QByteArray> &lines)
 {
     if (m_master < 0)
         return;
-    m_lines += lines;
+    if (m_lineDelayMs == 0) {
+        schedule(lines.join());
+    } else {
+        for (const QByteArray &line : lines) {
+            const qint64 start = schedule(line, m_nextLineNs);
+            if (start >= 0)
+                m_nextLineNs = start + m_lineDelayMs * 1'000'000LL;
+        }
+    }
     flush();
 }
 
@@ -371,46 +533,43 @@ void Simulator::sendLogMemory(const Controller &c) { transmit(c.logLines()); }
 
 void Simulator::flush()
 {
-    while (m_master >= 0) {
-        while (!m_out.isEmpty()) {
-            const qsizetype due = m_baud > 0 ? dueBytes() : m_out.size();
-            if (due == 0) {
-                // The line still carries the bytes before: go on once the next one is through.
+    while (m_master >= 0 && !m_out.isEmpty()) {
+        const qsizetype due = deliverable(nowNs());
+        if (due == 0) {
+            if (m_writable)
                 m_writable->setEnabled(false);
-                const qint64 waitNs = m_lineFreeNs + qMin(FifoBytes, m_out.size()) * byteNs()
-                                      - m_paceClock.nsecsElapsed();
-                m_paceTimer.start(int(qMax<qint64>(1, (waitNs + 999'999) / 1'000'000)));
-                return;
-            }
-            const ssize_t n = ::write(m_master, m_out.constData(), size_t(due));
-            if (n > 0) {
-                m_out.remove(0, n);
-                if (m_baud > 0)
-                    m_lineFreeNs += n * byteNs();
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && errno == EAGAIN) {
-                m_writable->setEnabled(true); // the other side reads slower: go on when it has
-                return;
-            } else {
-                m_out.clear();
-                m_lines.clear();
-                return;
-            }
-        }
-        m_writable->setEnabled(false);
-        if (m_lines.isEmpty() || m_lineTimer.isActive())
+            armTimer(nextDeliveryNs());
             return;
-        // A resting line starts the next transmission now, an answer not before its frame is in.
-        m_lineFreeNs = qMax(qMax(m_lineFreeNs, m_replyFromNs), m_paceClock.nsecsElapsed());
-        if (m_lineDelayMs > 0) {
-            m_out = m_lines.takeFirst();
-            m_lineTimer.start(m_lineDelayMs);
+        }
+        const ssize_t n = ::write(m_master, m_out.constData(), size_t(due));
+        if (n > 0) {
+            m_out.remove(0, n);
+            // The runs lose their first n bytes; a run's later bytes start later.
+            qsizetype left = n;
+            while (left > 0 && !m_runs.isEmpty()) {
+                Run &r = m_runs.front();
+                const qsizetype k = qMin(left, r.bytes);
+                r.bytes -= k;
+                r.startNs += k * byteNs();
+                left -= k;
+                if (r.bytes == 0)
+                    m_runs.removeFirst();
+            }
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            armTimer(-1);
+            m_writable->setEnabled(true); // the other side reads slower: go on when it has
+            return;
         } else {
-            m_out = m_lines.join();
-            m_lines.clear();
+            m_out.clear();
+            m_runs.clear();
+            break;
         }
     }
+    armTimer(-1);
+    if (m_writable)
+        m_writable->setEnabled(false);
 }
 
 void Simulator::onReadable()
@@ -454,7 +613,10 @@ void Simulator::onReadable()
 
 void Simulator::handleFrame(const QByteArray &frame)
 {
-    m_frames.append(frame);
+    {
+        QMutexLocker lock(&m_framesLock);
+        m_frames.append(frame);
+    }
     // The pseudo-terminal hands over the frame at once; a real line has only just begun to.
     if (m_baud > 0)
         m_replyFromNs = m_paceClock.nsecsElapsed() + frame.size() * byteNs();
@@ -469,7 +631,10 @@ void Simulator::handleFrame(const QByteArray &frame)
     Controller *c = find(idno);
     if (!c)
         return;
-    c->frames.append(frame);
+    {
+        QMutexLocker lock(&m_framesLock);
+        c->frames.append(frame);
+    }
     QByteArray command = frame.mid(5, frame.size() - 7);
     if (c->checksumModel()) {
         if (command.isEmpty())
@@ -495,7 +660,7 @@ void Simulator::answer(Controller &c, const QByteArray &command)
     if (command != ">?" && c.commandsSilent)
         return;
     if (command != ">?" && !c.noiseBeforeEcho.isEmpty() && c.behaviour != Behaviour::Silent)
-        send(c.noiseBeforeEcho + "\r\n");
+        reply(c, c.noiseBeforeEcho + "\r\n");
     if (command.startsWith('>') && command != ">?") {
         // The stop command toggles the regulation, sent with or without its ">".
         if (command.mid(1) == c.stopCommand())
@@ -507,49 +672,67 @@ void Simulator::answer(Controller &c, const QByteArray &command)
         if (command == c.stopCommand())
             c.stop = !c.stop;
         if (c.behaviour != Behaviour::Silent)
-            send(c.acknowledgment(command));
+            reply(c, c.acknowledgment(command));
         return;
     }
     if (!c.rawReply.isEmpty()) {
-        send(c.rawReply);
+        reply(c, c.rawReply);
         return;
     }
+    // Sent later as the controller is then: its pause may have changed, or it may be gone.
+    auto later = [this, idno = c.idno](int ms, const QByteArray &bytes) {
+        QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, idno, bytes] {
+            if (const Controller *now = find(idno))
+                reply(*now, bytes);
+        });
+    };
     switch (c.behaviour) {
     case Behaviour::Normal:
-        send(c.normalReply());
+        reply(c, c.normalReply());
         break;
     case Behaviour::Silent:
         break;
     case Behaviour::AckOnly:
-        send(c.acknowledgment("?"));
+        reply(c, c.acknowledgment("?"));
         break;
     case Behaviour::Garbage:
-        send(QByteArray("\x15\x80?@\x1b[2J~*#\r\n%&\x7f noise"));
+        reply(c, QByteArray("\x15\x80?@\x1b[2J~*#\r\n%&\x7f noise"));
         break;
     case Behaviour::WrongAddress: {
         Controller other = c;
         other.idno = c.idno % 999 + 1;
-        send(other.normalReply());
+        reply(c, other.normalReply());
         break;
     }
     case Behaviour::Truncated: {
-        QByteArray reply = c.acknowledgment("?");
+        QByteArray cut = c.acknowledgment("?");
         const QList<QByteArray> lines = c.channelLines();
         if (!lines.isEmpty())
-            reply += lines.first().left(lines.first().size() / 2);
-        send(reply);
+            cut += lines.first().left(lines.first().size() / 2);
+        reply(c, cut);
         break;
     }
     case Behaviour::Late: {
-        send(c.acknowledgment("?"));
+        reply(c, c.acknowledgment("?"));
         QByteArray rest;
         for (const QByteArray &line : c.channelLines())
             rest += line;
-        QTimer::singleShot(c.lateMs, this, [this, rest] { send(rest); });
+        later(c.lateMs, rest);
         break;
     }
     case Behaviour::HangUp:
         hangUp();
+        break;
+    case Behaviour::ExtraLine: {
+        const QList<QByteArray> lines = c.channelLines();
+        reply(c, c.normalReply() + lines.value(0));
+        break;
+    }
+    case Behaviour::NoiseFirst:
+        reply(c, noiseLine() + c.normalReply());
+        break;
+    case Behaviour::LateWhole:
+        later(c.lateMs, c.normalReply());
         break;
     }
 }
@@ -561,7 +744,7 @@ void Simulator::answerMemoryCommand(Controller &c, const QByteArray &command)
 {
     if (c.behaviour == Behaviour::Silent)
         return;
-    send(c.acknowledgment(command));
+    reply(c, c.acknowledgment(command));
     if (command == "M") {
         c.memoryStep = 0;
     } else if (command == "4" && c.memoryStep >= 0 && ++c.memoryStep == 2) {
@@ -570,6 +753,33 @@ void Simulator::answerMemoryCommand(Controller &c, const QByteArray &command)
     } else if (command == "1" || command == "C") {
         c.memoryStep = -1;
     }
+}
+
+SimulatorThread::SimulatorThread(Simulator &sim) : m_sim(sim)
+{
+    m_thread.setObjectName(QStringLiteral("instrument-sim"));
+}
+
+SimulatorThread::~SimulatorThread() { stop(); }
+
+bool SimulatorThread::start()
+{
+    if (running())
+        return m_sim.running();
+    m_home = m_sim.thread();
+    m_sim.moveToThread(&m_thread);
+    m_thread.start();
+    return call([](Simulator &s) { return s.start(); });
+}
+
+void SimulatorThread::stop()
+{
+    if (!running())
+        return;
+    QThread *home = m_home;
+    call([home](Simulator &s) { s.moveToThread(home); });
+    m_thread.quit();
+    m_thread.wait();
 }
 
 } // namespace Sim

@@ -3,12 +3,17 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMetaObject>
+#include <QMutex>
 #include <QObject>
+#include <QThread>
 #include <QString>
 #include <QTimer>
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 class QSocketNotifier;
@@ -25,6 +30,19 @@ enum class Behaviour {
     Truncated,    // acknowledgment and the first channel line cut off before its line end
     Late,         // acknowledgment at once, the channel lines after lateMs
     HangUp,       // closes the line (as an unplugged adapter)
+    ExtraLine,    // the normal reply and one channel line more (its first one again)
+    NoiseFirst,   // a line of garbage text ending CR LF, then the normal reply
+    LateWhole,    // the whole reply, acknowledgment included, lateMs after the poll
+};
+
+// How the PC's side of a paced line hands received bytes on to the program.
+enum class Delivery {
+    Bytes,      // each byte as soon as it has crossed the line
+    Uart,       // a receive buffer's trigger level: groups of FifoBytes, and the last bytes
+                // before the line falls idle as soon as they are in
+    Lines,      // a line at a time, up to and including its LF, once its last byte is in
+    UsbPackets, // a USB adapter's latency timer: every 16 ms, on a fixed grid, whatever has
+                // crossed since the last packet
 };
 
 struct Channel {
@@ -67,6 +85,10 @@ struct Controller {
     QByteArray maintenanceFields = "2\t12/05/09\t10:00\t0";
     Behaviour behaviour = Behaviour::Normal;
     int lateMs = 2000;
+    // Milliseconds the line stays idle after each line the controller sends in answer to a
+    // frame (the acknowledgment included) before its next line starts, as a controller that
+    // formats each line before sending it; 0..1000.
+    int linePauseMs = 0;
     // When not empty: answers every poll with exactly these bytes.
     QByteArray rawReply;
     // Commands other than the poll go unanswered (the poll is answered as `behaviour` says).
@@ -106,6 +128,9 @@ struct Controller {
     bool missesCommand(const QByteArray &command);
 };
 
+// The garbage line a NoiseFirst controller sends before its reply (CR LF included).
+QByteArray noiseLine();
+
 // "N", the low byte and the high byte of the number: the numbered memory command.
 QByteArray numberedCommand(int number);
 
@@ -128,6 +153,10 @@ public:
 
     // Every complete frame received, in order.
     const QList<QByteArray> &frames() const { return m_frames; }
+    // Copies of the frames received, all or for one controller: safe to call from any thread
+    // while the simulator serves the line in its own.
+    QList<QByteArray> receivedFrames() const;
+    QList<QByteArray> framesOf(int idno) const;
     void clearFrames();
     // Closes the line at once.
     void hangUp();
@@ -140,32 +169,55 @@ public:
     void sendText(const QList<QByteArray> &lines);
     // The user pressed SEND on the controller: it transmits its log memory.
     void sendLogMemory(const Controller &c);
-    // Milliseconds between the lines of a transmission; 0 sends them as fast as possible.
-    void setLineDelay(int ms) { m_lineDelayMs = ms; }
-    // Bytes and lines of a transmission still to go.
-    bool transmitting() const { return !m_out.isEmpty() || !m_lines.isEmpty(); }
+    // Milliseconds from the start of one line of a transmission to the start of the next; 0
+    // sends them as fast as possible.
+    void setLineDelay(int ms) { m_lineDelayMs = qMax(0, ms); }
+    // Bytes of a transmission still to go.
+    bool transmitting() const { return !m_out.isEmpty(); }
     // Paces everything the controllers send as a line at this many bits per second does, 10
     // bits a byte: a reply starts once the frame it answers has crossed the line, and its bytes
     // follow one another in time, so the acknowledgment is there before the channel lines. They
-    // are handed on as a PC's serial port does, in groups of FifoBytes (its receive buffer's
-    // trigger level), the last group of a transmission as soon as it is in. 0 (the default)
-    // writes each reply at once.
+    // are handed on as the delivery says (by default as a PC's serial port does, in groups of
+    // FifoBytes). 0 (the default) writes each reply at once.
     void setBaud(int baud);
     static constexpr qsizetype FifoBytes = 8;
+    static constexpr qint64 UsbPacketNs = 16'000'000;
     int baud() const { return m_baud; }
+    // How paced bytes reach the program; Uart unless set.
+    void setDelivery(Delivery delivery);
+    Delivery delivery() const { return m_delivery; }
 
 signals:
     void frameReceived(const QByteArray &frame);
 
 private:
+    // Bytes that go on the wire back to back, the first one starting at startNs.
+    struct Run {
+        qsizetype bytes;
+        qint64 startNs;
+    };
+
     void onReadable();
     void handleFrame(const QByteArray &frame);
     void answer(Controller &c, const QByteArray &command);
     void answerMemoryCommand(Controller &c, const QByteArray &command);
+    // What a controller sends in answer to a frame: line by line with its pause between them.
+    void reply(const Controller &c, const QByteArray &bytes);
+    // Puts bytes on the line behind whatever is on it, not before notBeforeNs; returns when
+    // the first one starts.
+    qint64 schedule(const QByteArray &bytes, qint64 notBeforeNs = 0);
     void flush();
-    qint64 byteNs() const { return 10'000'000'000LL / m_baud; }
-    // Bytes of m_out the paced line has carried by now.
-    qsizetype dueBytes() const;
+    qint64 nowNs() const { return m_paceClock.nsecsElapsed(); }
+    qint64 byteNs() const { return m_baud > 0 ? 10'000'000'000LL / m_baud : 0; }
+    // Bytes of m_out that have crossed the line by the given time.
+    qsizetype crossedBy(qint64 ns) const;
+    // When byte i of m_out has crossed the line.
+    qint64 crossedAt(qsizetype i) const;
+    // Bytes of m_out that may be handed on now, and when more may be.
+    qsizetype deliverable(qint64 now) const;
+    qint64 nextDeliveryNs() const;
+    void armTimer(qint64 atNs);
+    void onTimer();
 
     int m_master = -1;
     int m_slave = -1;
@@ -173,17 +225,62 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     QByteArray m_input;
     std::unique_ptr<QSocketNotifier> m_writable;
-    QByteArray m_out;          // bytes of a transmission the line has not taken yet
-    QList<QByteArray> m_lines; // lines of a transmission still to come
+    QByteArray m_out;   // bytes put on the line and not yet handed on
+    QList<Run> m_runs;  // m_out in runs with the line idle between them
     int m_lineDelayMs = 0;
-    QTimer m_lineTimer;
+    qint64 m_nextLineNs = 0; // when the next line of a transmission may start
     int m_baud = 0;
+    Delivery m_delivery = Delivery::Uart;
     QElapsedTimer m_paceClock;
-    qint64 m_lineFreeNs = 0;  // on m_paceClock: when the next paced byte may start
+    qint64 m_lineFreeNs = 0;  // on m_paceClock: when the next byte put on the line may start
     qint64 m_replyFromNs = 0; // when the last frame received has crossed the line
-    QTimer m_paceTimer;
+    // A timer with a resolution finer than a character time, on a timer descriptor.
+    int m_timerFd = -1;
+    std::unique_ptr<QSocketNotifier> m_timer;
+    mutable QMutex m_framesLock; // m_frames and the controllers' frames
     QList<QByteArray> m_frames;
     std::vector<std::unique_ptr<Controller>> m_controllers; // stable addresses
+};
+
+// Serves a simulator from a thread of its own, so its timing stays its own while the caller's
+// event loop is held (a test that blocks, a loaded machine). Configure the simulator before
+// start(), or through call() while it runs; its frames can be read at any time through
+// Simulator::receivedFrames() and framesOf().
+class SimulatorThread {
+public:
+    explicit SimulatorThread(Simulator &sim);
+    ~SimulatorThread();
+    SimulatorThread(const SimulatorThread &) = delete;
+    SimulatorThread &operator=(const SimulatorThread &) = delete;
+
+    // Moves the simulator into the thread and opens its pseudo-terminal there.
+    bool start();
+    // Brings the simulator back into the calling thread, its line still open.
+    void stop();
+    bool running() const { return m_thread.isRunning(); }
+    Simulator &simulator() { return m_sim; }
+
+    // Runs f(simulator) in the simulator's thread and waits for its result; at once when the
+    // thread does not run or is the caller's.
+    template <class F> auto call(F &&f) -> std::invoke_result_t<F &, Simulator &>
+    {
+        using Result = std::invoke_result_t<F &, Simulator &>;
+        if (!running() || QThread::currentThread() == &m_thread)
+            return f(m_sim);
+        if constexpr (std::is_void_v<Result>) {
+            QMetaObject::invokeMethod(&m_sim, [&] { f(m_sim); }, Qt::BlockingQueuedConnection);
+        } else {
+            std::optional<Result> result;
+            QMetaObject::invokeMethod(&m_sim, [&] { result.emplace(f(m_sim)); },
+                                      Qt::BlockingQueuedConnection);
+            return std::move(*result);
+        }
+    }
+
+private:
+    Simulator &m_sim;
+    QThread m_thread;
+    QThread *m_home = nullptr;
 };
 
 // The sum of the byte values modulo 256, as the checksum models compute it.
