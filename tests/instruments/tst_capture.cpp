@@ -149,6 +149,68 @@ private slots:
         }
     }
 
+    // Measuring switched off and on again while a reply comes in, slowly and with the controller
+    // pausing between its lines, then off, and a capture at once: the capture holds no byte of a
+    // poll's reply, only what the controller sends by itself afterwards.
+    void measuringOffAndOnThenCapture_data()
+    {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("pauseMs");
+        for (int baud : {300, 1200})
+            for (int pause : {0, 400})
+                QTest::addRow("%d baud, %d ms between lines", baud, pause) << baud << pause;
+    }
+    void measuringOffAndOnThenCapture()
+    {
+        QFETCH(int, baud);
+        QFETCH(int, pauseMs);
+        SimLine s(34, true);
+        Sim::Controller &c = s.sim.add("T574", 12, 2);
+        c.linePauseMs = pauseMs;
+        s.sim.setBaud(baud);
+        s.sim.setDelivery(Sim::Delivery::Lines);
+        QVERIFY(s.open());
+        // Line-speed times: the system's clock.
+        Clock::install(nullptr);
+        InstrumentConnection &line = InstrumentConnection::current();
+        line.MSComm1.setSettings(QStringLiteral("%1,N,8,1").arg(baud));
+        Baudrate = QString::number(baud);
+        ResetToestellen();
+        configureSlot(1, "T574", 12, 2);
+        wirePollLoopToLine();
+        ProgrammaStoppen = false;
+
+        QObject context;
+        QTimer driver;
+        bool done = false;
+        connect(&driver, &QTimer::timeout, &context, [&] {
+            if (done || !ReplyAwaited() || !line.BufferRS232.contains("<?"))
+                return;
+            done = true;
+            StartStopMeten();
+            InstellenKnoppenMeten();
+            StartStopMeten();
+            QTimer::singleShot(0, &context, [&] {
+                closeWhenShown(context, "HELLO", {});
+                OpvragenGehouden lineTaken;
+                TakeOverLine();
+                s.onSim([](Sim::Simulator &sim) { sim.sendText({"HELLO WORLD"}); });
+                capture(file());
+                ProgrammaStoppen = true;
+            });
+        });
+        driver.start(5);
+        QTimer::singleShot(60000, &context, [] { ProgrammaStoppen = true; });
+        StartenMeten();
+        driver.stop();
+        pollHooks() = PollHooks();
+        MetenActief = false;
+        Baudrate = QStringLiteral("9600");
+
+        QVERIFY(done);
+        QCOMPARE(readAll(file()), QByteArray("HELLO WORLD\r\n"));
+    }
+
     // Every byte of the line as it came, NUL and 255 left out and the instrument's signs
     // mapped once, after what the file held; the text box shows the line unmapped.
     void linesWrittenByteForByte()
