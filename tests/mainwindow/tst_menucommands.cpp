@@ -11,6 +11,7 @@
 #include "instruments/terminal.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/menucommands.h"
+#include "mainwindow/settingsdialog.h"
 #include "mainwindow/sysinfo.h"
 #include "mainwindow/wiring.h"
 #include "platform/dialogs.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -151,6 +153,8 @@ private slots:
     }
     void cleanup()
     {
+        if (!boxCloser.isActive())
+            boxCloser.start();
         menuHooks() = MenuHooks();
         w.reset();
         dialogs.reset();
@@ -373,6 +377,41 @@ private slots:
                 QCOMPARE(entry->text(), after[i]);
         }
         QVERIFY(w->menuItem("SeparatorRecentFiles")->isVisible());
+    }
+
+    // "Settings saved!" is not waited for, yet it holds the main window until it is answered:
+    // a click on the File menu or a command key behind it does nothing.
+    void settingsSavedHoldsTheMainWindow()
+    {
+        boxCloser.stop();
+        InstellingenBestandsnaam = home.filePath("Qlv2.CFG");
+        w->menuItem("mnuFileSaveSettings")->trigger();
+        const QList<FormMelding *> boxes = FormMelding::openBoxes();
+        QCOMPARE(boxes.size(), 1);
+        FormMelding *box = boxes.first();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->findChild<QLabel *>("LabelMelding")->text(), Taaltekst(184));
+
+        QMenu *file = w->menu("mnuFile");
+        QMenuBar *bar = w->menuBar();
+        const QPoint fileTitle =
+            bar->mapTo(w.get(), bar->actionGeometry(file->menuAction()).center());
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, fileTitle);
+        QTest::keyClick(w->windowHandle(), Qt::Key_U, Qt::ControlModifier); // File > Settings
+        QTest::keyClick(w->windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTest::qWait(50);
+        QVERIFY(!file->isVisible());
+        QVERIFY(!frmInstellen::geopend());
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->GeklikteToets, qint16(0));
+
+        QPointer<FormMelding> guard = box;
+        box->knop(MsgBox::Ok)->click();
+        QTRY_VERIFY(!guard);
+        // Answered: the same click opens the menu.
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, fileTitle);
+        QTRY_VERIFY(file->isVisible());
+        file->hide();
     }
 
     void removedLastNameEmptiesTheMenu()
