@@ -35,6 +35,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolTip>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -377,6 +379,67 @@ private slots:
                 QCOMPARE(entry->text(), after[i]);
         }
         QVERIFY(w->menuItem("SeparatorRecentFiles")->isVisible());
+    }
+
+    // A long path does not widen the File menu off the screen: the entry shows it shortened in
+    // the middle, its tooltip shows it whole, and choosing it opens the whole path.
+    void longRecentPathsAreShortened_data()
+    {
+        QTest::addColumn<int>("depth"); // folders below a temporary one
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short path, shown as it is") << 0 << "" << false;
+        QTest::newRow("long path, shortened") << 12 << "a-rather-long-folder-name-for-runs" << true;
+        QTest::newRow("ampersand shown as itself") << 1 << "R&D" << false;
+    }
+    void longRecentPathsAreShortened()
+    {
+        QFETCH(int, depth);
+        QFETCH(QString, folder);
+        QFETCH(bool, shortened);
+        QTemporaryDir base(QDir::tempPath() + "/mcXXXXXX");
+        QVERIFY(base.isValid());
+        QStringList parts{base.path()};
+        for (int i = 0; i < depth; ++i)
+            parts << folder + QString::number(i);
+        const QString dir = parts.join('/');
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = dir + "/run.csv";
+        QVERIFY(writeBytes(path, "\"Time\"\r\n"));
+        setRecent({path});
+        VulRecenteBestanden();
+
+        QMenu *file = w->menu("mnuFile");
+        QAction *entry = w->menuItem("mnuRecentFile0");
+        const QRect screen = w->screen()->availableGeometry();
+        // The menu, shortcut column and all, stays well within the screen.
+        QVERIFY2(file->sizeHint().width() < screen.width() / 2,
+                 qPrintable(QString::number(file->sizeHint().width())));
+        const QString shown = QString(entry->text()).replace("&&", "&");
+        if (!shortened) {
+            QCOMPARE(shown, path);
+        } else {
+            QVERIFY(shown.size() < path.size());
+            QVERIFY(shown.contains(QChar(0x2026)));
+            QVERIFY(shown.startsWith(path.left(8)));
+            QVERIFY(shown.endsWith("run.csv"));
+        }
+        // The text shows "&" itself, not as the mark of a key.
+        QCOMPARE(entry->text().count("&&"), path.count('&'));
+
+        // The tooltip, as the menu shows it over the entry.
+        file->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        const QRect place = file->actionGeometry(entry);
+        QHelpEvent help(QEvent::ToolTip, place.center(), file->mapToGlobal(place.center()));
+        QApplication::sendEvent(file, &help);
+        QTRY_COMPARE(QToolTip::text(), path);
+        QToolTip::hideText();
+        file->hide();
+
+        entry->trigger();
+        QCOMPARE(Meetbestandsnaam, path);
+        QCOMPARE(recent().value(0), path);
     }
 
     // "Settings saved!" is not waited for, yet it holds the main window until it is answered:
