@@ -601,7 +601,9 @@ void installMenus(mdiQLV2 &w)
         // A new data file: logging stops with its stop record and the table starts empty.
         w.StopVerbinding();
         DataLog::instance().close();
-        QString name = Meetbestandsnaam;
+        // A new file is offered a name nothing uses: the data file's own name would put the
+        // new run over the old one, and over its edits when their accept failed just now.
+        QString name = freeDataFileName(Meetbestandsnaam);
         BewaarMeetbestandAls(name, true);
         if (Antwoord() == 1) {
             HerstelGrafieken();

@@ -600,6 +600,84 @@ private slots:
         QCOMPARE(QFile::exists(data + ".new"), answer == MsgBox::Cancel);
     }
 
+    // File > New after an accept that failed (the data file could not become the backup): the
+    // edits still wait in "<data>.new". The new run goes under a name nothing uses; the data
+    // file's own name, chosen anyway, is refused, so neither the old data nor its edits are
+    // taken over by the new run.
+    void newAfterAFailedAccept_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QStringList>("chosen"); // answers to the save dialog, "" = Cancel
+        QTest::addColumn<QString>("dataFile");  // afterwards
+        QTest::newRow("the offer taken")
+            << QStringList{} << "run (2).csv" << QStringList{"run (2).csv"} << "run (2).csv";
+        QTest::newRow("numbered names in use")
+            << QStringList{"run (2).csv", "run (3).csv.new"} << "run (4).csv"
+            << QStringList{"run (4).csv"} << "run (4).csv";
+        QTest::newRow("its own name chosen: refused, then cancelled")
+            << QStringList{} << "run (2).csv" << QStringList{"run.csv", ""} << "run.csv";
+        QTest::newRow("its own name chosen: refused, then another")
+            << QStringList{} << "run (2).csv" << QStringList{"run.csv", "next.csv"} << "next.csv";
+    }
+    void newAfterAFailedAccept()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, offered);
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, dataFile);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        LaatsteMap = folder.path();
+        const QString data = folder.filePath("run.csv");
+        Meetbestandsnaam = data;
+        QVERIFY(writeBytes(data, "\"Time\",\"old\"\r\n"));
+        QVERIFY(writeBytes(data + ".new", "\"Time\",\"edited\"\r\n"));
+        for (const QString &name : present)
+            QVERIFY(writeBytes(folder.filePath(name), "x\r\n"));
+        // A backup that cannot be replaced: the accept fails and leaves everything in place.
+        QVERIFY(QDir(folder.path()).mkpath("run.bak/inside"));
+
+        dialogs->answerMessage(MsgBox::Yes); // accept the edits
+        dialogs->answerMessage(MsgBox::Ok);  // the accept failed
+        bool refused = false;
+        for (const QString &name : chosen) {
+            dialogs->answerFile(name.isEmpty() ? QString() : folder.filePath(name));
+            if (name == QLatin1String("run.csv")) {
+                dialogs->answerMessage(MsgBox::Ok);
+                refused = true;
+            }
+        }
+        w->menuItem("mnuFileNew")->trigger();
+
+        QList<ScriptedDialogProvider::Request> saves;
+        QStringList messages;
+        for (const ScriptedDialogProvider::Request &r : dialogs->requests()) {
+            if (r.kind == QLatin1String("save"))
+                saves << r;
+            else if (r.kind == QLatin1String("message"))
+                messages << r.text;
+        }
+        QCOMPARE(saves.size(), int(chosen.size()));
+        for (const ScriptedDialogProvider::Request &r : saves)
+            QCOMPARE(r.text, folder.filePath(offered));
+        QCOMPARE(messages.size(), refused ? 3 : 2);
+        QCOMPARE(messages.first(), Taaltekst(424));
+        if (refused)
+            QCOMPARE(messages.last(), QString(Taaltekst(525)).replace('#', data));
+        QCOMPARE(Meetbestandsnaam, folder.filePath(dataFile));
+        // The old data and its edits are where they were, untouched.
+        QCOMPARE(readFile(data), QByteArray("\"Time\",\"old\"\r\n"));
+        QCOMPARE(readFile(data + ".new"), QByteArray("\"Time\",\"edited\"\r\n"));
+        QVERIFY(QFileInfo(folder.filePath("run.bak")).isDir());
+        if (dataFile != QLatin1String("run.csv")) {
+            QVERIFY(!QFile::exists(folder.filePath(dataFile) + ".new"));
+            QCOMPARE(recent().value(0), folder.filePath(dataFile));
+        }
+        Meetbestandsnaam = home.filePath("run.csv");
+        LaatsteMap = home.path();
+    }
+
     void readSettingsTakesOnlyAFileThatIsThere_data()
     {
         QTest::addColumn<bool>("exists");
