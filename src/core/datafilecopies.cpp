@@ -682,6 +682,14 @@ void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
                       Taaltekst(186) + QStringLiteral(": ") + chosen);
             continue;
         }
+        // Edits of that file still wait in its working copy: a file put in its place would be
+        // offered them as its own.
+        if (QFileInfo::exists(WerkkopieNaam(target))) {
+            systemBox(QString(Taaltekst(525)).replace(QLatin1Char('#'), target),
+                      MsgBox::OkOnly | MsgBox::Exclamation,
+                      Taaltekst(nieuwBestand ? 284 : 186) + QStringLiteral(": ") + chosen);
+            continue;
+        }
         result = 1;
         bool failed = false;
         int failure = 0;

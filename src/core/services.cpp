@@ -1,6 +1,7 @@
 #include "core/services.h"
 
 #include "core/datafile.h"
+#include "core/datafilecopies.h"
 #include "core/datafilereader.h"
 #include "core/settingsfile.h"
 #include "core/shared.h"
@@ -265,6 +266,30 @@ void OpenMeetbestand(QString &naam)
         LaadMeetbestand();
     }
     WindowHost::current().titleChanged();
+}
+
+QString freeDataFileName(const QString &naam)
+{
+    // A data file, or edits of one still waiting to be accepted or dropped.
+    auto inUse = [](const QString &path) {
+        for (const QString &name : {path, WerkkopieNaam(path)}) {
+            const QFileInfo info(name);
+            if (info.exists() || info.isSymLink())
+                return true;
+        }
+        return false;
+    };
+    const QString offered = startPath(VervangDatum(naam));
+    if (!inUse(offered))
+        return naam;
+    const QString suffix = QFileInfo(offered).suffix();
+    const QString stem = suffix.isEmpty() ? offered : offered.chopped(suffix.size() + 1);
+    const QString dotSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QStringLiteral(" (%1)").arg(n) + dotSuffix;
+        if (!inUse(candidate))
+            return candidate;
+    }
 }
 
 QString SplitsPad(const QString &pad, bool *netwerk)

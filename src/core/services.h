@@ -61,6 +61,10 @@ bool KiesLettertype(QWidget *object, bool effecten, bool vrijeGrootte);
 void KiesKleur(qint32 &kleur);
 void ZetLettertype(QWidget *doel, const QWidget *bron);
 
+// The name File > New offers in its save dialog: `naam` itself when, in the folder the dialog
+// opens in, no file of that name ("#date#" filled in) stands and no edits of one wait in its
+// working copy; otherwise the first free "name (2).csv", "name (3).csv"... there.
+QString freeDataFileName(const QString &naam);
 // File > Open of a data file; the name becomes the data file and is loaded.
 void OpenMeetbestand(QString &naam);
 

@@ -114,7 +114,8 @@ int WindowHost::message(const QString &text, int flags, const QString &title)
         // The real dialogs only know waiting boxes: show this one on its own and go on.
         auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
+        // Not waited for, yet it holds the other windows until it is answered, as every box.
+        box->setWindowModality(Qt::ApplicationModal);
         box->show();
         return 0;
     }

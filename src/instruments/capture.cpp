@@ -6,6 +6,7 @@
 #include "core/shared.h"
 #include "instruments/connection.h"
 #include "instruments/datatransfer.h"
+#include "instruments/terminal.h"
 #include "instruments/transport.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
@@ -82,7 +83,9 @@ void OpvangenDataTransfer(const QString &bestandsnaam)
             beeindigen(bestand, SchrijfFoutTekst(bestandsnaam, errno));
             return;
         }
-        venster.TextActie()->setPlainText(Cp1252::decode(zonderNul(regel)));
+        // Shown as the terminal and the rack windows show received text: the instrument's
+        // signs mapped once (248 is a degree sign, not "ø"). The file keeps what it was given.
+        venster.TextActie()->setPlainText(TerminalTekst(regel));
     } while (c.MSComm1.isOpen() && TransferActief && !Pump::ending());
     bestand.close();
     venster.Sluiten();

@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QToolButton>
 
 using namespace Hoofdmodule;
@@ -503,6 +504,17 @@ void UpdateFileMenu(const QString &name)
         Registry::write(RegisterNaam, section, QStringLiteral("RecentFile1"), filename);
     }
     VulRecenteBestanden();
+}
+
+QString recentFileCaption(const QString &path, const QWidget &menu)
+{
+    const QFontMetrics metrics = menu.fontMetrics();
+    const QScreen *screen = menu.screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int width = qMin(60 * metrics.averageCharWidth(), screenWidth / 3);
+    QString caption = metrics.elidedText(path, Qt::ElideMiddle, width);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
 }
 
 void mnuWindowFont_Click(mdiQLV2 &w)

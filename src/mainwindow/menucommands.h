@@ -43,6 +43,10 @@ void copyGraphSettings(const GraphSettings &from, GraphSettings &to);
 // in any letter case, moves there instead of appearing twice.
 void UpdateFileMenu(const QString &filename);
 bool OnRecentFilesList(const QString &filename);
+// The caption of a recent-file entry in `menu`: the path, its middle elided where it is wider
+// than a third of the screen or sixty average characters, so that a long path does not widen the
+// File menu off the screen (the whole path is the entry's tooltip); "&" shown as itself.
+QString recentFileCaption(const QString &path, const QWidget &menu);
 
 // Window > Font for the active rack, table or terminal window.
 void mnuWindowFont_Click(mdiQLV2 &w);

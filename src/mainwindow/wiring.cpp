@@ -601,7 +601,9 @@ void installMenus(mdiQLV2 &w)
         // A new data file: logging stops with its stop record and the table starts empty.
         w.StopVerbinding();
         DataLog::instance().close();
-        QString name = Meetbestandsnaam;
+        // A new file is offered a name nothing uses: the data file's own name would put the
+        // new run over the old one, and over its edits when their accept failed just now.
+        QString name = freeDataFileName(Meetbestandsnaam);
         BewaarMeetbestandAls(name, true);
         if (Antwoord() == 1) {
             HerstelGrafieken();
@@ -787,12 +789,16 @@ void KoppelDataDiensten(mdiQLV2 &w)
     views.recentFilesMenu = [&w](const QStringList &names) {
         if (QAction *sep = w.menuItem(QStringLiteral("SeparatorRecentFiles")))
             sep->setVisible(!names.isEmpty());
+        // A long path is shown shortened in the middle; its tooltip holds it whole.
+        QMenu *fileMenu = w.menu(QStringLiteral("mnuFile"));
+        fileMenu->setToolTipsVisible(true);
         for (int i = 0; i < 4; ++i) {
             QAction *entry = w.menuItem(QStringLiteral("mnuRecentFile%1").arg(i));
             if (!entry)
                 continue;
             const bool used = i < names.size();
-            entry->setText(used ? names[i] : QString());
+            entry->setText(used ? recentFileCaption(names[i], *fileMenu) : QString());
+            entry->setToolTip(used ? names[i] : QString());
             entry->setData(used ? names[i] : QString());
             entry->setVisible(used);
         }

@@ -180,6 +180,10 @@ FormMelding::FormMelding(int stapeling) : QDialog(nullptr), m_cascade(stapeling 
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowIcon(QIcon(QStringLiteral(":/icons/program.png")));
     setSizeGripEnabled(false);
+    // Every box holds the program's other windows until it is answered, also one that nobody
+    // waits for ("Settings saved!"): a click or key meant for it must not reach the menus or
+    // the table behind it. Polling and timers go on; only input is held.
+    setWindowModality(Qt::ApplicationModal);
 
     const double tpp = twipsPerPixel(schermVan(this));
     auto px = [tpp](int twips) { return int(twips / tpp + 0.5); };

@@ -313,6 +313,7 @@ const TaalRegel rows[] = {
     {521, u"#\r\nholds stray control characters:"},
     {523, u"The data file # was changed by another program since the edits began. The edits are not applied to it: the data file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n##"},
     {524, u"edited"},
+    {525, u"Edits of # are still waiting to be accepted or dropped. Open that file to settle them, or choose another name."},
     {530, u"Outgoing"},
     {531, u"Incoming"},
     {532, u"Hexadecimal"},

@@ -313,6 +313,7 @@ const TaalRegel rows[] = {
     {521, u"#\r\ncontient des caractères de contrôle parasites :"},
     {523, u"Le fichier de données # a été modifié par un autre programme depuis le début des modifications. Les modifications n'y sont pas appliquées : le fichier de données reste tel quel, et les modifications sont conservées dans un fichier de données à part :\r\n\r\n##"},
     {524, u"modifié"},
+    {525, u"Des modifications de # attendent encore d'être acceptées ou abandonnées. Ouvrez ce fichier pour les régler, ou choisissez un autre nom."},
     {530, u"Sortant"},
     {531, u"Entrant"},
     {532, u"Hexadécimal"},

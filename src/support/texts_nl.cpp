@@ -313,6 +313,7 @@ const TaalRegel rows[] = {
     {521, u"#\r\nbevat losse stuurtekens:"},
     {523, u"Het gegevensbestand # is door een ander programma gewijzigd sinds de bewerkingen begonnen. De bewerkingen worden er niet op toegepast: het gegevensbestand blijft zoals het is, en de bewerkingen worden bewaard in een eigen gegevensbestand:\r\n\r\n##"},
     {524, u"bewerkt"},
+    {525, u"Wijzigingen van # wachten nog op aanvaarden of verwerpen. Open dat bestand om ze af te handelen, of kies een andere naam."},
     {530, u"Uitgaand"},
     {531, u"Inkomend"},
     {532, u"Hexadecimaal"},

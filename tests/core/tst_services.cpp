@@ -1,3 +1,4 @@
+#include "core/datafile.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
@@ -97,6 +98,48 @@ private slots:
         folder.replace("<data>", DataMap);
         QCOMPARE(SplitsPad(path, &flag), folder);
         QCOMPARE(flag, network);
+    }
+
+    // File > New offers a name nothing uses: neither a file nor edits waiting for one.
+    void freeDataFileName_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("nothing there: the name itself") << "run.csv" << QStringList{} << "run.csv";
+        QTest::newRow("the data file") << "run.csv" << QStringList{"run.csv"} << "run (2).csv";
+        QTest::newRow("only its edits, the data file gone")
+            << "run.csv" << QStringList{"run.csv.new"} << "run (2).csv";
+        QTest::newRow("numbered names and their edits taken")
+            << "run.csv" << QStringList{"run.csv", "run (2).csv", "run (3).csv.new"}
+            << "run (4).csv";
+        QTest::newRow("a backup alone is no use") << "run.csv" << QStringList{"run.bak"} << "run.csv";
+        QTest::newRow("suffix in other letter case") << "Run.CSV" << QStringList{"Run.CSV"}
+                                                     << "Run (2).CSV";
+        QTest::newRow("no suffix") << "run" << QStringList{"run"} << "run (2)";
+        QTest::newRow("dated name") << "run#date#.csv"
+                                    << QStringList{VervangDatum("run#date#.csv")}
+                                    << VervangDatum("run#date# (2).csv");
+        QTest::newRow("dated name, free today") << "run#date#.csv" << QStringList{"run.csv"}
+                                                << "run#date#.csv";
+    }
+    void freeDataFileName()
+    {
+        QFETCH(QString, current);
+        QFETCH(QStringList, present);
+        QFETCH(QString, offered);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const QString &name : present) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        // The save dialog opens in the folder used last, whatever folder the name has.
+        LaatsteMap = folder.path();
+        const QString result = ::freeDataFileName(m_dir.filePath(current));
+        const QString expected = offered == current ? m_dir.filePath(current)
+                                                    : folder.filePath(offered);
+        QCOMPARE(result, expected);
     }
 
     void vensterSoort_data()

@@ -212,7 +212,7 @@ private slots:
     }
 
     // Every byte of the line as it came, NUL and 255 left out and the instrument's signs
-    // mapped once, after what the file held; the text box shows the line unmapped.
+    // mapped once, after what the file held.
     void linesWrittenByteForByte()
     {
         SimLine s(42);
@@ -246,6 +246,46 @@ private slots:
         QCOMPARE(int(w.VideoNr), 101);
         QCOMPARE(TransferRegelBytes(QByteArray("25.1 \xf8" "C\r\n")),
                  QByteArray("25.1 \xb0" "C\r\n"));
+    }
+
+    // The text box shows a received line as the terminal and the rack windows do: the
+    // instrument's signs mapped once, not read as Windows-1252 ("ø" for a degree sign). The
+    // file holds what it always held.
+    void textBoxShowsTheInstrumentsSigns_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("degree sign") << QByteArray("25.1 \xf8" "C") << QString::fromUtf8("25.1 °C")
+                                     << QByteArray("25.1 \xb0" "C\r\n");
+        QTest::newRow("micro sign") << QByteArray("12.0 \xe6" "S/cm")
+                                    << QString::fromUtf8("12.0 µS/cm")
+                                    << QByteArray("12.0 \xb5" "S/cm\r\n");
+        QTest::newRow("ohm") << QByteArray("100 \xea") << QStringLiteral("100 Ohm")
+                             << QByteArray("100 Ohm\r\n");
+        QTest::newRow("accented letters") << QByteArray("pr\x82" "c\x88" "de")
+                                          << QString::fromUtf8("précêde")
+                                          << QByteArray("pr\xe9" "c\xea" "de\r\n");
+        QTest::newRow("NUL left out") << QByteArray("a\0b", 3) << QStringLiteral("ab")
+                                      << QByteArray("ab\r\n");
+    }
+    void textBoxShowsTheInstrumentsSigns()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, written);
+        SimLine s(42);
+        QVERIFY(s.open());
+        ScriptedDialogProvider dialogs;
+        s.sim.add("T512", 12, 1);
+        QObject context;
+        QTimer::singleShot(0, &s.sim, [&] { s.sim.sendText({line}); });
+        closeWhenShown(context, shown, nullptr);
+        // A wrong text never matches: the window is closed after a while all the same.
+        QTimer::singleShot(5000, &context, [] { FormDataTransfer::instance().close(); });
+        capture(file());
+        QCOMPARE(FormDataTransfer::instance().TextActie()->toPlainText().trimmed(), shown);
+        QCOMPARE(readAll(file()), written);
     }
 
     // Closed while nothing comes: the capture ends within one reply time-out, and a line that

@@ -11,6 +11,7 @@
 #include "instruments/terminal.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/menucommands.h"
+#include "mainwindow/settingsdialog.h"
 #include "mainwindow/sysinfo.h"
 #include "mainwindow/wiring.h"
 #include "platform/dialogs.h"
@@ -29,10 +30,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolTip>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -151,6 +155,8 @@ private slots:
     }
     void cleanup()
     {
+        if (!boxCloser.isActive())
+            boxCloser.start();
         menuHooks() = MenuHooks();
         w.reset();
         dialogs.reset();
@@ -375,6 +381,102 @@ private slots:
         QVERIFY(w->menuItem("SeparatorRecentFiles")->isVisible());
     }
 
+    // A long path does not widen the File menu off the screen: the entry shows it shortened in
+    // the middle, its tooltip shows it whole, and choosing it opens the whole path.
+    void longRecentPathsAreShortened_data()
+    {
+        QTest::addColumn<int>("depth"); // folders below a temporary one
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short path, shown as it is") << 0 << "" << false;
+        QTest::newRow("long path, shortened") << 12 << "a-rather-long-folder-name-for-runs" << true;
+        QTest::newRow("ampersand shown as itself") << 1 << "R&D" << false;
+    }
+    void longRecentPathsAreShortened()
+    {
+        QFETCH(int, depth);
+        QFETCH(QString, folder);
+        QFETCH(bool, shortened);
+        QTemporaryDir base(QDir::tempPath() + "/mcXXXXXX");
+        QVERIFY(base.isValid());
+        QStringList parts{base.path()};
+        for (int i = 0; i < depth; ++i)
+            parts << folder + QString::number(i);
+        const QString dir = parts.join('/');
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = dir + "/run.csv";
+        QVERIFY(writeBytes(path, "\"Time\"\r\n"));
+        setRecent({path});
+        VulRecenteBestanden();
+
+        QMenu *file = w->menu("mnuFile");
+        QAction *entry = w->menuItem("mnuRecentFile0");
+        const QRect screen = w->screen()->availableGeometry();
+        // The menu, shortcut column and all, stays well within the screen.
+        QVERIFY2(file->sizeHint().width() < screen.width() / 2,
+                 qPrintable(QString::number(file->sizeHint().width())));
+        const QString shown = QString(entry->text()).replace("&&", "&");
+        if (!shortened) {
+            QCOMPARE(shown, path);
+        } else {
+            QVERIFY(shown.size() < path.size());
+            QVERIFY(shown.contains(QChar(0x2026)));
+            QVERIFY(shown.startsWith(path.left(8)));
+            QVERIFY(shown.endsWith("run.csv"));
+        }
+        // The text shows "&" itself, not as the mark of a key.
+        QCOMPARE(entry->text().count("&&"), path.count('&'));
+
+        // The tooltip, as the menu shows it over the entry.
+        file->popup(w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        const QRect place = file->actionGeometry(entry);
+        QHelpEvent help(QEvent::ToolTip, place.center(), file->mapToGlobal(place.center()));
+        QApplication::sendEvent(file, &help);
+        QTRY_COMPARE(QToolTip::text(), path);
+        QToolTip::hideText();
+        file->hide();
+
+        entry->trigger();
+        QCOMPARE(Meetbestandsnaam, path);
+        QCOMPARE(recent().value(0), path);
+    }
+
+    // "Settings saved!" is not waited for, yet it holds the main window until it is answered:
+    // a click on the File menu or a command key behind it does nothing.
+    void settingsSavedHoldsTheMainWindow()
+    {
+        boxCloser.stop();
+        InstellingenBestandsnaam = home.filePath("Qlv2.CFG");
+        w->menuItem("mnuFileSaveSettings")->trigger();
+        const QList<FormMelding *> boxes = FormMelding::openBoxes();
+        QCOMPARE(boxes.size(), 1);
+        FormMelding *box = boxes.first();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->findChild<QLabel *>("LabelMelding")->text(), Taaltekst(184));
+
+        QMenu *file = w->menu("mnuFile");
+        QMenuBar *bar = w->menuBar();
+        const QPoint fileTitle =
+            bar->mapTo(w.get(), bar->actionGeometry(file->menuAction()).center());
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, fileTitle);
+        QTest::keyClick(w->windowHandle(), Qt::Key_U, Qt::ControlModifier); // File > Settings
+        QTest::keyClick(w->windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QTest::qWait(50);
+        QVERIFY(!file->isVisible());
+        QVERIFY(!frmInstellen::geopend());
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->GeklikteToets, qint16(0));
+
+        QPointer<FormMelding> guard = box;
+        box->knop(MsgBox::Ok)->click();
+        QTRY_VERIFY(!guard);
+        // Answered: the same click opens the menu.
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, fileTitle);
+        QTRY_VERIFY(file->isVisible());
+        file->hide();
+    }
+
     void removedLastNameEmptiesTheMenu()
     {
         setRecent({"/d/A.csv"});
@@ -496,6 +598,84 @@ private slots:
             QVERIFY(!QFile::exists(BackupNaam(data)));
         }
         QCOMPARE(QFile::exists(data + ".new"), answer == MsgBox::Cancel);
+    }
+
+    // File > New after an accept that failed (the data file could not become the backup): the
+    // edits still wait in "<data>.new". The new run goes under a name nothing uses; the data
+    // file's own name, chosen anyway, is refused, so neither the old data nor its edits are
+    // taken over by the new run.
+    void newAfterAFailedAccept_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QStringList>("chosen"); // answers to the save dialog, "" = Cancel
+        QTest::addColumn<QString>("dataFile");  // afterwards
+        QTest::newRow("the offer taken")
+            << QStringList{} << "run (2).csv" << QStringList{"run (2).csv"} << "run (2).csv";
+        QTest::newRow("numbered names in use")
+            << QStringList{"run (2).csv", "run (3).csv.new"} << "run (4).csv"
+            << QStringList{"run (4).csv"} << "run (4).csv";
+        QTest::newRow("its own name chosen: refused, then cancelled")
+            << QStringList{} << "run (2).csv" << QStringList{"run.csv", ""} << "run.csv";
+        QTest::newRow("its own name chosen: refused, then another")
+            << QStringList{} << "run (2).csv" << QStringList{"run.csv", "next.csv"} << "next.csv";
+    }
+    void newAfterAFailedAccept()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, offered);
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, dataFile);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        LaatsteMap = folder.path();
+        const QString data = folder.filePath("run.csv");
+        Meetbestandsnaam = data;
+        QVERIFY(writeBytes(data, "\"Time\",\"old\"\r\n"));
+        QVERIFY(writeBytes(data + ".new", "\"Time\",\"edited\"\r\n"));
+        for (const QString &name : present)
+            QVERIFY(writeBytes(folder.filePath(name), "x\r\n"));
+        // A backup that cannot be replaced: the accept fails and leaves everything in place.
+        QVERIFY(QDir(folder.path()).mkpath("run.bak/inside"));
+
+        dialogs->answerMessage(MsgBox::Yes); // accept the edits
+        dialogs->answerMessage(MsgBox::Ok);  // the accept failed
+        bool refused = false;
+        for (const QString &name : chosen) {
+            dialogs->answerFile(name.isEmpty() ? QString() : folder.filePath(name));
+            if (name == QLatin1String("run.csv")) {
+                dialogs->answerMessage(MsgBox::Ok);
+                refused = true;
+            }
+        }
+        w->menuItem("mnuFileNew")->trigger();
+
+        QList<ScriptedDialogProvider::Request> saves;
+        QStringList messages;
+        for (const ScriptedDialogProvider::Request &r : dialogs->requests()) {
+            if (r.kind == QLatin1String("save"))
+                saves << r;
+            else if (r.kind == QLatin1String("message"))
+                messages << r.text;
+        }
+        QCOMPARE(saves.size(), int(chosen.size()));
+        for (const ScriptedDialogProvider::Request &r : saves)
+            QCOMPARE(r.text, folder.filePath(offered));
+        QCOMPARE(messages.size(), refused ? 3 : 2);
+        QCOMPARE(messages.first(), Taaltekst(424));
+        if (refused)
+            QCOMPARE(messages.last(), QString(Taaltekst(525)).replace('#', data));
+        QCOMPARE(Meetbestandsnaam, folder.filePath(dataFile));
+        // The old data and its edits are where they were, untouched.
+        QCOMPARE(readFile(data), QByteArray("\"Time\",\"old\"\r\n"));
+        QCOMPARE(readFile(data + ".new"), QByteArray("\"Time\",\"edited\"\r\n"));
+        QVERIFY(QFileInfo(folder.filePath("run.bak")).isDir());
+        if (dataFile != QLatin1String("run.csv")) {
+            QVERIFY(!QFile::exists(folder.filePath(dataFile) + ".new"));
+            QCOMPARE(recent().value(0), folder.filePath(dataFile));
+        }
+        Meetbestandsnaam = home.filePath("run.csv");
+        LaatsteMap = home.path();
     }
 
     void readSettingsTakesOnlyAFileThatIsThere_data()

@@ -91,9 +91,9 @@ private slots:
         QCOMPARE(never.size(), 105);
         // 307 older texts, 12 of the system-information window, 2 of printing, 1 of entries taken
         // instead, 2 of data files read with changes or changed under pending edits, 1 for the
-        // name of edits kept apart, 3 of the terminal, 4 of the counts of such changes in the
-        // singular and the plural
-        QCOMPARE(english.size(), 332);
+        // name of edits kept apart, 1 refusing a new name whose edits are pending, 3 of the
+        // terminal, 4 of the counts of such changes in the singular and the plural
+        QCOMPARE(english.size(), 333);
         for (int i = 99; i <= 510; ++i)
             QVERIFY2(english.contains(i) != never.contains(i), qPrintable(QString::number(i)));
     }

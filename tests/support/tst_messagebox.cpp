@@ -366,6 +366,54 @@ private slots:
         QCOMPARE(blanked, 1);
     }
 
+    // A box, waited for or not, holds the program's other windows until it is answered: a click
+    // on the main window, through the window system as the user's own, does nothing behind it.
+    void boxHoldsTheOtherWindows_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::newRow("said, not waited for") << int(DoNotWait | Information);
+        QTest::newRow("waited for") << int(OkOnly | Exclamation);
+    }
+    void boxHoldsTheOtherWindows()
+    {
+        QFETCH(int, flags);
+        QWidget main;
+        auto *button = new QPushButton("Command", &main);
+        button->setGeometry(20, 20, 120, 40);
+        main.resize(300, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        MainLink::setMainWindow(&main);
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+        const QPoint onButton = button->geometry().center();
+        int pressedBehindTheBox = -1;
+        bool boxStood = false;
+        auto tryBehind = [&] {
+            FormMelding *box = newestBox();
+            if (!box)
+                return;
+            QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, onButton);
+            QTest::keyClick(main.windowHandle(), Qt::Key_Space); // the button would take it
+            pressedBehindTheBox = pressed;
+            boxStood = box->isVisible() && box->GeklikteToets == 0;
+            box->knop(Ok)->click();
+        };
+        if (flags & DoNotWait) {
+            QCOMPARE(int(TonenMelding("Settings saved!", flags, "x")), 0);
+            tryBehind();
+        } else {
+            soon(tryBehind);
+            QCOMPARE(int(TonenMelding("Text", flags)), Ok);
+        }
+        QCOMPARE(pressedBehindTheBox, 0);
+        QVERIFY(boxStood);
+        QTRY_VERIFY(FormMelding::openBoxes().isEmpty());
+        // Answered: the same click reaches the window again.
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(pressed, 1);
+    }
+
     void closingProgramEndsTheWait()
     {
         soon([] { Pump::setEnding(true); });
