@@ -5,6 +5,9 @@
 
 namespace {
 InstrumentConnection *installed = nullptr;
+// The trigger level of a PC serial port's receive buffer: it hands bytes on in groups of this
+// many while they stream in.
+constexpr qint64 ReceiveGroupBytes = 8;
 // However fast the line, a gap shorter than this is lost in the system's own scheduling.
 constexpr qint64 MinQuietNs = 3'000'000;
 }
@@ -61,7 +64,7 @@ InstrumentConnection::InstrumentConnection(QObject *parent) : QObject(parent)
     connect(&MSComm1, &SerialPort::opened, this, [this] {
         m_unreadNoted = 0;
         m_lastInputNs = m_lastSendNs = -1;
-        m_longRest = false;
+        m_longRest = m_lastBatchWhole = false;
     });
     connect(&MSComm1, &SerialPort::lost, this, [this] {
         if (m_armed)
@@ -125,8 +128,10 @@ void InstrumentConnection::clearInput()
 
 void InstrumentConnection::noteInput(qint64 count)
 {
-    if (count > 0)
-        m_lastInputNs = m_lineClock.nsecsElapsed();
+    if (count <= 0)
+        return;
+    m_lastInputNs = m_lineClock.nsecsElapsed();
+    m_lastBatchWhole = count >= ReceiveGroupBytes;
 }
 
 void InstrumentConnection::noteUnread()
@@ -147,19 +152,32 @@ void InstrumentConnection::frameSent()
     m_longRest = false;
 }
 
-void InstrumentConnection::exchangeEnded(bool whole) { m_longRest = !whole; }
+void InstrumentConnection::exchangeEnded(bool whole)
+{
+    m_longRest = !whole;
+    // A reply read whole is all its controller sends: its last group has nothing behind it.
+    if (whole)
+        m_lastBatchWhole = false;
+}
 
 qint64 InstrumentConnection::restInNs(qint64 longRestNs)
 {
     if (!MSComm1.isOpen())
         return 0;
     // What the system holds and the event loop has not yet handed on came just now.
-    if (MSComm1.unreadInSystem() > 0)
+    if (MSComm1.unreadInSystem() > 0) {
         m_lastInputNs = m_lineClock.nsecsElapsed();
-    else
+        m_lastBatchWhole = true;
+    } else {
         noteUnread();
+    }
     qint64 from = m_lastInputNs;
-    qint64 rest = qMax(MSComm1.characterNs() * 7 / 2, MinQuietNs);
+    const qint64 character = MSComm1.characterNs();
+    // A PC's serial port hands bytes on in groups as its receive buffer fills, and the rest
+    // once the line has rested. After a group or more the line may still be carrying the next
+    // one, which the system hands on with delays of its own.
+    qint64 rest = m_lastBatchWhole ? character * (7 + 2 * ReceiveGroupBytes) / 2 + MinQuietNs
+                                   : qMax(character * 7 / 2, MinQuietNs);
     if (m_longRest) {
         // A controller that has not begun its reply may still answer up to a time-out after the
         // frame.

@@ -96,7 +96,9 @@ public:
 
     // A frame goes out only once the line has rested, so no frame meets a reply still coming.
     // After a reply read whole (every line its channels ask for) a short rest will do: 3.5
-    // character times, a few ms at least. After any other end of an exchange (a reply rejected,
+    // character times, a few ms at least (for bytes nobody judges, such as unasked text, a group
+    // of the port's receive buffer may have more behind it: 11.5 character times and 3 ms after
+    // one). After any other end of an exchange (a reply rejected,
     // another's number, a time-out with bytes in, a decoder that left before the controller's
     // last line, an exchange cut short) the line must rest one reply time-out: controllers pause
     // between their lines up to that long, and ports hand bytes on in packets, so the rest of
@@ -138,6 +140,9 @@ private:
     qint64 m_lastInputNs = -1;
     qint64 m_lastSendNs = -1;
     bool m_longRest = false;
+    // The last batch filled at least a group of the port's receive buffer: more may be behind
+    // it, unless it ended a reply read whole.
+    bool m_lastBatchWhole = false;
     // Unread bytes in the port already noted as come.
     qint64 m_unreadNoted = 0;
 };

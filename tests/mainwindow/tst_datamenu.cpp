@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/connection.h"
 #include "instruments/datatransfer.h"
 #include "instruments/pollloop.h"
 #include "instruments/protocol.h"
@@ -40,6 +41,7 @@ struct Dialogs : ScriptedDialogProvider {
     std::function<void()> afterBox;
     // The save dialogs are answered with Enter: the file they offered.
     bool enterOnSave = false;
+    bool saveAnswered = false;
     int messageBox(QWidget *parent, const QString &text, int flags, const QString &title) override
     {
         const int answer = ScriptedDialogProvider::messageBox(parent, text, flags, title);
@@ -51,6 +53,7 @@ struct Dialogs : ScriptedDialogProvider {
                          const QString &filter, const QString &suffix) override
     {
         const QString answer = ScriptedDialogProvider::saveFileName(parent, title, path, filter, suffix);
+        saveAnswered = true;
         return enterOnSave ? path : answer;
     }
 };
@@ -437,6 +440,76 @@ private slots:
         KiesBestandOpslaan(Meetbestandsnaam, QStringLiteral(".csv"), 182, 284, 0);
         QCOMPARE(QFileInfo(dialogs.requests().last().text).absolutePath(),
                  QFileInfo(DataMap).absoluteFilePath());
+        w.SluitCommPoort();
+        subOf(tabel)->hide();
+    }
+
+    // Transfer waits for the line to rest before it takes it over, with the main window held as
+    // the wait window holds it: Measure, Receive or File > Open chosen meanwhile would poll
+    // during the capture or run before it.
+    void commandsHeldWhileTransferWaitsForTheLine()
+    {
+        // The controllers keep their own time: the line stays busy whatever this thread does.
+        Sim::Simulator sim;
+        sim.add("T512", 12, 1);
+        sim.setBaud(9600);
+        Sim::SimulatorThread simThread(sim);
+        QVERIFY(simThread.start());
+        SerialPortTable::bind(9, sim.devicePath());
+        SeriePoort = "COM9";
+        Toestel[1].Type = "T512";
+        Toestel[1].Idno = 12;
+        Toestel[1].Kanalen = 1;
+        InstellenToestelProtocol(1);
+        TransferBestand = DataMap + "/held.txt";
+        QFile::remove(TransferBestand);
+
+        Dialogs dialogs;
+        ProgramWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.initCommPoort();
+        frmTabel *tabel = TabelVenster();
+        tabel->StelTabelIn(true);
+        subOf(tabel)->show();
+        w.mdiArea()->setActiveSubWindow(subOf(tabel));
+        dialogs.answerMessage(MsgBox::Yes);
+        dialogs.enterOnSave = true;
+        // A second of text coming in when Transfer is chosen, and a printout once
+        // the capture runs.
+        w.OpenCommPoort();
+        QVERIFY(w.poortOpen());
+        simThread.call([](Sim::Simulator &s) { s.transmit({QByteArray(1000, 'x') + "\r\n"}); });
+        SerialPort &port = InstrumentConnection::current().MSComm1;
+        QTRY_VERIFY_WITH_TIMEOUT(port.unreadInSystem() > 0 || port.inBufferCount() > 0, 2000);
+        QObject context;
+        QList<bool> enabledWhileWaiting;
+        QTimer sampler;
+        bool printed = false;
+        connect(&sampler, &QTimer::timeout, &context, [&] {
+            const bool busy = simThread.call([](Sim::Simulator &s) { return s.transmitting(); });
+            if (dialogs.saveAnswered && !TransferActief && busy)
+                enabledWhileWaiting << w.isEnabled();
+            if (TransferActief && !printed) {
+                printed = true;
+                QTimer::singleShot(100, &context, [&] {
+                    simThread.call([](Sim::Simulator &s) { s.sendText({"printout"}); });
+                });
+            }
+        });
+        sampler.start(20);
+        FormDataTransfer &wait = FormDataTransfer::instance();
+        connect(wait.TextActie(), &QPlainTextEdit::textChanged, &context, [&] {
+            if (wait.TextActie()->toPlainText().contains("printout"))
+                QTimer::singleShot(0, &wait, [&wait] { wait.close(); });
+        });
+        w.mnuData_Click();
+        w.toolButton("tbrTransfer")->trigger();
+        sampler.stop();
+        QVERIFY2(!enabledWhileWaiting.isEmpty(), "the line was not waited for");
+        QVERIFY(!enabledWhileWaiting.contains(true));
+        QVERIFY(w.isEnabled());
+        QCOMPARE(readAll(TransferBestand), QByteArray("printout\r\n"));
         w.SluitCommPoort();
         subOf(tabel)->hide();
     }
