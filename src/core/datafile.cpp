@@ -61,8 +61,15 @@ QString SchrijfFoutTekst(const QString &path, int errnum)
         break;
     case EACCES:
     case EPERM:
-    case EROFS:
         index = 504;
+        break;
+    case EROFS:
+        index = 581; // the disk can only be read
+        break;
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+        index = 580; // a folder stands where the file is to be
         break;
     case 0: // nothing more is known
     case EBUSY:

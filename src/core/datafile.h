@@ -26,8 +26,10 @@ QString NeemVeld(QString &line, int veld = 0);
 // Replaces the text of quoted field `veld` (0 counts as 1), keeping everything around it.
 void VervangVeld(QString &line, int veld, const QString &tekst);
 // The message for a file that could not be opened or written: its first line names what
-// happened (the disk is full, no permission, the file in use, or only that it failed) from the
-// system's error number `errnum`; the system's own words for it follow after a blank line.
+// happened (the disk is full, no permission, a folder in the way, a disk that can only be
+// read, the file in use, or only that it failed) from the system's error number `errnum`, in
+// the user's language; the system's own (English) words follow, after a blank line, only for
+// an error it does not name.
 QString SchrijfFoutTekst(const QString &path, int errnum);
 
 // The data file named on the command line, as an absolute path (".csv" added when missing).

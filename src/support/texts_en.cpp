@@ -334,6 +334,8 @@ const TaalRegel rows[] = {
     {569, u"Locale"},
     {570, u"Serial ports"},
     {571, u"none"},
+    {580, u"A folder stands in the way: # cannot be written!"},
+    {581, u"# is on a disk that can only be read: it cannot be written!"},
 };
 } // namespace
 

@@ -334,6 +334,8 @@ const TaalRegel rows[] = {
     {569, u"Paramètres régionaux"},
     {570, u"Ports série"},
     {571, u"aucun"},
+    {580, u"Un dossier est dans le chemin : impossible d'écrire # !"},
+    {581, u"# se trouve sur un disque en lecture seule : impossible de l'écrire !"},
 };
 } // namespace
 

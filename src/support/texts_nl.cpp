@@ -334,6 +334,8 @@ const TaalRegel rows[] = {
     {569, u"Landinstelling"},
     {570, u"Seriële poorten"},
     {571, u"geen"},
+    {580, u"Er staat een map in de weg: # kan niet geschreven worden!"},
+    {581, u"# staat op een schijf die alleen gelezen kan worden: het kan niet geschreven worden!"},
 };
 } // namespace
 

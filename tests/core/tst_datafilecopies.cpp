@@ -384,7 +384,8 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("first");
-        QTest::newRow("output cannot be made") << false << "%1 cannot be written!";
+        QTest::newRow("a folder where the output is made")
+            << false << "A folder stands in the way: %1 cannot be written!";
         QTest::newRow("disk full part-way") << true << "The disk is full: %1 cannot be written!";
     }
 
