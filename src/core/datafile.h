@@ -36,9 +36,10 @@ QString SchrijfFoutTekst(const QString &path, int errnum);
 // Sets LaatsteMap to its folder; LaatsteAntwoord 2 (after a message) when that folder is missing.
 QString BestandUitCommando(const QString &text);
 
-// The data file open for appending while logging runs. Each record goes to disk as one whole
-// line; a record that cannot be written is cut back off the file, counted and told without
-// waiting, and the next record tries again.
+// The data file open for appending while logging runs, kept open from one record to the next;
+// a record goes to the file that bears the data file's name when it is written. Each record
+// goes to disk as one whole line; a record that cannot be written is cut back off the file,
+// counted and told without waiting, and the next record tries again.
 class DataLog : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +67,9 @@ signals:
 
 private:
     bool openFile(const QString &path);
+    // Whether the name the open file was opened by now names another file, or none while
+    // its folder is there.
+    bool nameMovedOn() const;
     void recordFailed(const QString &path);
     // Rewrites the open Windows-1252 file as UTF-8 behind the mark (written aside, then put in
     // its place) and opens it again for appending. False (m_errno says why) when it could not.
