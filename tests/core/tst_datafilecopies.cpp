@@ -945,7 +945,8 @@ private slots:
 
         QCOMPARE(readAllOrMissing(path("run.bak")), before);
         const QByteArray data = readAllOrMissing(m_run);
-        const QByteArray start = road == "backup" ? KopRegel().toLatin1() + "\r\n" : edited + carried;
+        const QByteArray start
+            = road == "backup" ? KopRegel().toLatin1() + "\r\n" : edited + carried;
         QVERIFY2(data.startsWith(start), data.constData());
         QVERIFY2(data.mid(start.size()).startsWith("\"1/5/2026 9:01:00 AM\""), data.constData());
         QVERIFY(QFileInfo(link).isSymLink());

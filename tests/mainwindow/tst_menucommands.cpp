@@ -21,6 +21,7 @@
 #include "support/wrappers.h"
 #include "views/rack.h"
 #include "views/table.h"
+#include "views/tableedits.h"
 
 #include <QAction>
 #include <QLabel>
@@ -515,7 +516,9 @@ private slots:
         for (const QString &f : {data, BackupNaam(data), WerkkopieNaam(data)})
             QFile::remove(f);
         Meetbestandsnaam = data;
-        const auto at = [](int second) { return QDateTime(QDate(2026, 1, 5), QTime(9, 0, second)); };
+        const auto at = [](int second) {
+            return QDateTime(QDate(2026, 1, 5), QTime(9, 0, second));
+        };
         QVERIFY(DataLog::instance().open());
         for (int second : {0, 10}) {
             MeetTijdstip = at(second);
@@ -565,6 +568,43 @@ private slots:
         const GridData &grid = table()->MSHFlexGrid(0)->data();
         QCOMPARE(grid.textMatrix(1, KolomOpmerking).trimmed(), QStringLiteral("edited"));
         QCOMPARE(grid.rowTime(3), at(20));
+    }
+
+    // Edits kept apart because the data file's start changed behind them (File > New, Yes, then
+    // Cancel in the file dialog): the table shows the data file whose name the title shows,
+    // with the deleted line back and without the remark.
+    void keptApartEditsLeaveTheTableShowingTheDataFile()
+    {
+        const QString data = home.filePath("alarm.csv");
+        const QString kept = home.filePath("alarm (edited).csv");
+        for (const QString &f : {data, kept, BackupNaam(data), WerkkopieNaam(data)})
+            QFile::remove(f);
+        Meetbestandsnaam = data;
+        QVERIFY(DataLog::instance().open());
+        for (int second : {0, 10}) {
+            MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 0, second));
+            QVERIFY(SchrijfMeting(QString(), 0));
+        }
+        DataLog::instance().close();
+        LaadMeetbestand();
+        QVERIFY(BewaarOpmerking(0, 1, QStringLiteral("edited")));
+        QVERIFY(VerwijderRijen(0, 2, 2));
+        const GridData &grid = table()->MSHFlexGrid(0)->data();
+        QVERIFY(grid.textMatrix(2, 1).trimmed().isEmpty());
+        QByteArray bytes = readFile(data);
+        bytes[2] = 'X'; // "Time" in the header: the records read as before
+        QVERIFY(writeBytes(data, bytes));
+
+        dialogs->answerMessage(MsgBox::Yes); // accept the edits
+        dialogs->answerMessage(MsgBox::Ok);  // told where they are kept
+        dialogs->answerFile(QString());      // the file dialog is cancelled
+        w->menuItem("mnuFileNew")->trigger();
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(Meetbestandsnaam, data);
+        QCOMPARE(readFile(data), bytes);
+        QCOMPARE(AantalRijen, 2);
+        QVERIFY(grid.textMatrix(1, KolomOpmerking).trimmed().isEmpty());
+        QVERIFY(!grid.textMatrix(2, 1).trimmed().isEmpty());
     }
 
     void readSettingsTakesOnlyAFileThatIsThere_data()
