@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Hoofdmodule;
@@ -61,8 +62,15 @@ QString SchrijfFoutTekst(const QString &path, int errnum)
         break;
     case EACCES:
     case EPERM:
-    case EROFS:
         index = 504;
+        break;
+    case EROFS:
+        index = 581; // the disk can only be read
+        break;
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+        index = 580; // a folder stands where the file is to be
         break;
     case 0: // nothing more is known
     case EBUSY:
@@ -267,6 +275,19 @@ bool DataLog::open()
 
 void DataLog::close() { m_file.close(); }
 
+bool DataLog::nameMovedOn() const
+{
+    struct stat held {}, named {};
+    if (::fstat(m_file.handle(), &held) != 0)
+        return true;
+    const QString path = m_file.fileName();
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        // No file bears the name: one is made in its folder; a folder that went away (a
+        // stick pulled) leaves the open file, and the reopen after the record asks.
+        return QFileInfo(path).absoluteDir().exists();
+    return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
+}
+
 bool DataLog::convertToUtf8()
 {
     const QString path = m_file.fileName();
@@ -309,6 +330,11 @@ void DataLog::recordFailed(const QString &path)
 bool DataLog::SchrijfMeting(const QString &tekst, int slot)
 {
     const QString record = MetingRegel(tekst, slot);
+    // The handle is kept from one record to the next; a file that lost the name since (made
+    // the backup by an accept or a Save as, renamed or removed by another program) is no
+    // longer the data file: the record goes to the file that now bears the name.
+    if (m_file.isOpen() && nameMovedOn())
+        m_file.close();
     const QString path = m_file.isOpen() ? m_file.fileName() : VervangDatum(Meetbestandsnaam);
     if (!m_file.isOpen() && !openFile(path)) {
         recordFailed(path);

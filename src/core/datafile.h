@@ -26,17 +26,20 @@ QString NeemVeld(QString &line, int veld = 0);
 // Replaces the text of quoted field `veld` (0 counts as 1), keeping everything around it.
 void VervangVeld(QString &line, int veld, const QString &tekst);
 // The message for a file that could not be opened or written: its first line names what
-// happened (the disk is full, no permission, the file in use, or only that it failed) from the
-// system's error number `errnum`; the system's own words for it follow after a blank line.
+// happened (the disk is full, no permission, a folder in the way, a disk that can only be
+// read, the file in use, or only that it failed) from the system's error number `errnum`, in
+// the user's language; the system's own (English) words follow, after a blank line, only for
+// an error it does not name.
 QString SchrijfFoutTekst(const QString &path, int errnum);
 
 // The data file named on the command line, as an absolute path (".csv" added when missing).
 // Sets LaatsteMap to its folder; LaatsteAntwoord 2 (after a message) when that folder is missing.
 QString BestandUitCommando(const QString &text);
 
-// The data file open for appending while logging runs. Each record goes to disk as one whole
-// line; a record that cannot be written is cut back off the file, counted and told without
-// waiting, and the next record tries again.
+// The data file open for appending while logging runs, kept open from one record to the next;
+// a record goes to the file that bears the data file's name when it is written. Each record
+// goes to disk as one whole line; a record that cannot be written is cut back off the file,
+// counted and told without waiting, and the next record tries again.
 class DataLog : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +67,9 @@ signals:
 
 private:
     bool openFile(const QString &path);
+    // Whether the name the open file was opened by now names another file, or none while
+    // its folder is there.
+    bool nameMovedOn() const;
     void recordFailed(const QString &path);
     // Rewrites the open Windows-1252 file as UTF-8 behind the mark (written aside, then put in
     // its place) and opens it again for appending. False (m_errno says why) when it could not.

@@ -130,8 +130,13 @@ bool sharedAs(const QString &from, const QString &to)
                && forEachBlock(in, -1, [&](QByteArrayView bytes) { return writeWhole(out, bytes); });
         made = made && flushAndClose(out);
     }
-    if (made && renameOver(temporary, to))
+    if (made && renameOver(temporary, to)) {
+        // rename() of a name onto another link of the same file does nothing: an accept tried
+        // again after a stop finds the backup already a link to the data file, and the
+        // temporary name would stay behind as one more.
+        QFile::remove(temporary);
         return true;
+    }
     const int failure = errno;
     QFile::remove(temporary);
     failedFile = made ? to : temporary;
@@ -157,7 +162,7 @@ const QString sharedSection = QStringLiteral("Working copy");
 const QString dataKey = QStringLiteral("Data");
 const QString acceptedKey = QStringLiteral("Accepted");
 
-QString identityPath(const QString &path);
+QString identityPath(const QString &path) { return DataFileRealPath(path); }
 
 QString ownSection(const QString &naam)
 {
@@ -199,14 +204,25 @@ void forgetWorkingCopySource(const QString &naam)
             Registry::remove(RegisterNaam, section, key);
 }
 
-void noteWorkingCopySource(const QString &naam, qint64 size, const QByteArray &hash)
+// False when the note could not be stored whole: the settings file cannot be written.
+bool noteWorkingCopySource(const QString &naam, qint64 size, const QByteArray &hash)
 {
     forgetWorkingCopySource(naam);
     const QString section = ownSection(naam);
-    Registry::write(RegisterNaam, section, dataKey, naam);
-    Registry::write(RegisterNaam, section, QStringLiteral("Size"), QString::number(size));
-    Registry::write(RegisterNaam, section, QStringLiteral("Hash"),
-                    QString::fromLatin1(hash.toHex()));
+    // The data file's name last: a note without it is no note, should the others fail.
+    return Registry::write(RegisterNaam, section, QStringLiteral("Size"), QString::number(size))
+           && Registry::write(RegisterNaam, section, QStringLiteral("Hash"),
+                              QString::fromLatin1(hash.toHex()))
+           && Registry::write(RegisterNaam, section, dataKey, naam);
+}
+
+// The user is told that the settings file, where the working copy's source is noted, cannot
+// be written, and that nothing was changed.
+void tellNoteNotKept(const QString &naam)
+{
+    QString text = Taaltekst(582);
+    text.replace(QLatin1Char('#'), QDir::toNativeSeparators(Registry::filePath(RegisterNaam)));
+    systemBox(text, MsgBox::OkOnly | MsgBox::Exclamation, naam);
 }
 
 NotedBytes parseNote(const QString &sizeText, const QString &hashText)
@@ -223,13 +239,13 @@ NotedBytes workingCopySource(const QString &naam)
     return parseNote(readNote(naam, QStringLiteral("Size")), readNote(naam, QStringLiteral("Hash")));
 }
 
-void noteAccepted(const QString &naam, const NotedBytes &accepted)
+bool noteAccepted(const QString &naam, const NotedBytes &accepted)
 {
     const QString section = noteSection(naam);
-    if (!section.isEmpty())
-        Registry::write(RegisterNaam, section, acceptedKey,
-                        QString::number(accepted.size) + QLatin1Char(' ')
-                            + QString::fromLatin1(accepted.hash.toHex()));
+    return !section.isEmpty()
+           && Registry::write(RegisterNaam, section, acceptedKey,
+                              QString::number(accepted.size) + QLatin1Char(' ')
+                                  + QString::fromLatin1(accepted.hash.toHex()));
 }
 
 void forgetAccepted(const QString &naam)
@@ -299,8 +315,52 @@ std::optional<NotedBytes> writeCarried(const QString &working, QFile &data, bool
     return NotedBytes{size, hash.result()};
 }
 
+// The record time of the last line of a data file that has one, in whole seconds; GeenTijd when
+// none of its last lines has a time (or the file cannot be read).
+qint64 lastRecordSeconds(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return RegelTijden::GeenTijd;
+    const qint64 tail = 1 << 16;
+    const qint64 from = qMax<qint64>(0, file.size() - tail);
+    file.seek(from);
+    // Times are plain ASCII in either encoding the files use. A line cut by the seek is no
+    // line.
+    const QList<QByteArray> lines = file.read(tail).split('\n');
+    RegelTijden times;
+    for (qsizetype i = lines.size() - 1; i >= (from > 0 ? 1 : 0); --i) {
+        const qint64 seconds = times.seconden(QString::fromLatin1(lines[i]));
+        if (seconds != RegelTijden::GeenTijd)
+            return seconds;
+    }
+    return RegelTijden::GeenTijd;
+}
+
+// Whether the data file has grown since a working copy of unknown source was made: it was
+// written after the copy's last edit, or holds a record later than any in the copy. Edits
+// that dropped the copy's last lines may be taken for growth: the edits are then kept apart,
+// never lost.
+bool grownSince(const QString &data, const QString &working)
+{
+    struct stat sd {}, sw {};
+    if (::stat(QFile::encodeName(data).constData(), &sd) != 0
+        || ::stat(QFile::encodeName(working).constData(), &sw) != 0)
+        return false;
+    const auto later = [](const timespec &a, const timespec &b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    };
+    if (later(sd.st_mtim, sw.st_mtim))
+        return true;
+    const qint64 inData = lastRecordSeconds(data);
+    const qint64 inCopy = lastRecordSeconds(working);
+    return inData != RegelTijden::GeenTijd && (inCopy == RegelTijden::GeenTijd || inData > inCopy);
+}
+
 struct AcceptResult {
-    enum Outcome { Done, SourceChanged, Failed } outcome;
+    // SourceUnknown: a copy without its note, and a data file grown since; NoteNotKept: the
+    // settings file could not take the note that makes a retried accept safe.
+    enum Outcome { Done, SourceChanged, SourceUnknown, NoteNotKept, Failed } outcome;
     int failure = 0; // errno of a failure
     QString file{};  // the file a failure could not write
 };
@@ -324,9 +384,18 @@ AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
 {
     const NotedBytes source = workingCopySource(naam);
     QFile data(naam);
-    // A copy of unknown source, or no data file: the copy simply becomes the data file.
-    if (!source.valid() || !data.open(QIODevice::ReadOnly))
+    // No data file: the copy simply becomes the data file. A copy of unknown source (a program
+    // stopped before its note was written, one that could not write it, an older program)
+    // does so only over a data file that has not grown since: records logged after the copy
+    // was made would be lost from the data file.
+    if (!data.open(QIODevice::ReadOnly))
         return backupWith(naam, working);
+    if (!source.valid()) {
+        data.close();
+        if (grownSince(naam, working))
+            return {AcceptResult::SourceUnknown};
+        return backupWith(naam, working);
+    }
     const bool dataUtf8 = FileText::hasUtf8Bom(data.peek(3));
     switch (startsWith(data, source)) {
     case Prefix::Different:
@@ -346,8 +415,10 @@ AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
     data.close();
     AcceptResult result{AcceptResult::Failed, failure, carried};
     if (made) {
-        noteAccepted(naam, *made);
-        result = backupWith(naam, carried);
+        // Without this note, a program stopped after the carried file took the data file's
+        // place would carry the appended records once more at the next Yes.
+        result = noteAccepted(naam, *made) ? backupWith(naam, carried)
+                                           : AcceptResult{AcceptResult::NoteNotKept};
     }
     if (result.outcome == AcceptResult::Done) {
         QFile::remove(working);
@@ -378,26 +449,35 @@ QString keptEditsName(const QString &naam)
     }
 }
 
-// The data file changed behind its working copy: neither is put over the other. The edits
-// become a data file of their own, so nothing is left pending that could only be thrown away.
-void keepEditsApart(const QString &naam, const QString &working)
+// The data file changed behind its working copy (or grew behind a copy of unknown source):
+// neither is put over the other. The edits become a data file of their own, so nothing is left
+// pending that could only be thrown away. `echt` is the data file's real path, `naam` the name
+// the user knows it by; `tekst` the language text that tells it. False when the edits stayed
+// pending (told).
+bool keepEditsApart(const QString &echt, const QString &naam, const QString &working, int tekst)
 {
-    const QString kept = keptEditsName(naam);
+    const QString kept = keptEditsName(echt);
     if (!QFile::rename(working, kept)) {
         systemBox(SchrijfFoutTekst(kept, errno), MsgBox::OkOnly | MsgBox::Exclamation, naam);
-        return;
+        return false;
     }
-    forgetWorkingCopySource(naam);
-    QString text = Taaltekst(523);
+    forgetWorkingCopySource(echt);
+    QString text = Taaltekst(tekst);
     text.replace(QStringLiteral("##"), QDir::toNativeSeparators(kept));
     text.replace(QLatin1Char('#'), QDir::toNativeSeparators(naam));
     systemBox(text, MsgBox::OkOnly | MsgBox::Exclamation, naam);
+    return true;
 }
 
-// The path that names a file whatever way it is spelled (a linked folder, "..", letter case on
-// a file system that ignores it): the canonical path where the file is, else its folder's.
-QString identityPath(const QString &path)
+} // namespace
+
+// The path that names a file whatever way it is spelled (a symbolic link, a linked folder, "..",
+// letter case on a file system that ignores it): the canonical path where the file is, else
+// its folder's.
+QString DataFileRealPath(const QString &path)
 {
+    if (path.isEmpty())
+        return path;
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
@@ -406,7 +486,15 @@ QString identityPath(const QString &path)
     return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
 }
 
-} // namespace
+QString WerkkopieNaam(const QString &naam)
+{
+    return DataFileRealPath(naam) + QStringLiteral(".new");
+}
+
+QString HerschrijfNaam(const QString &naam)
+{
+    return DataFileRealPath(naam) + QStringLiteral(".newcopy");
+}
 
 bool IsSameFile(const QString &a, const QString &b)
 {
@@ -509,10 +597,14 @@ bool SchrijfMeetbestand(const QString &bestandsnaam)
     }
 }
 
-bool MaakBackup(const QString &naam, const QString &werkkopie)
+bool MaakBackup(const QString &naamAlsGetypt, const QString &werkkopie)
 {
     if (AlleenLezen)
         return false;
+    // The file is replaced, never a link that names it; and the log's open handle would write
+    // on into the file that now bears the backup's name.
+    const QString naam = DataFileRealPath(naamAlsGetypt);
+    DataLog::instance().close();
     const QString backup = BackupNaam(naam);
     const bool hadData = QFileInfo::exists(naam);
     const bool withCopy = !werkkopie.isEmpty() && !naam.isEmpty();
@@ -530,8 +622,10 @@ bool MaakBackup(const QString &naam, const QString &werkkopie)
     return !withCopy || renameOver(werkkopie, naam);
 }
 
-bool HerschrijfWerkkopie(const QString &naam, const RegelBewerking &bewerking)
+bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bewerking)
 {
+    // Every name of the file edits one working copy.
+    const QString naam = DataFileRealPath(naamAlsGetypt);
     const QString working = WerkkopieNaam(naam);
     const QString output = HerschrijfNaam(naam);
     // The working copy is taken from the data file at the first edit; the log reopens it by
@@ -604,6 +698,15 @@ bool HerschrijfWerkkopie(const QString &naam, const RegelBewerking &bewerking)
         out.close();
         ok = ok && out.error() == QFileDevice::NoError;
     }
+    // The note of the copy's source comes before the copy takes its name: a note without a
+    // copy is harmless, a copy without its note could later be put over records logged
+    // since. Settings that cannot take the note refuse the edit.
+    if (ok && first && !noteWorkingCopySource(naam, sourceSize, sourceHash.result())) {
+        QFile::remove(output);
+        forgetWorkingCopySource(naam);
+        tellNoteNotKept(naamAlsGetypt);
+        return false;
+    }
     // rename() replaces the working copy in one step: it is the old or the new one, never half.
     if (ok) {
         ok = std::rename(QFile::encodeName(output).constData(),
@@ -612,10 +715,10 @@ bool HerschrijfWerkkopie(const QString &naam, const RegelBewerking &bewerking)
     }
     if (!ok) {
         QFile::remove(output);
+        if (first)
+            forgetWorkingCopySource(naam);
         WindowHost::current().message(SchrijfFoutTekst(working, failure),
-                                      MsgBox::OkOnly | MsgBox::Exclamation, naam);
-    } else if (first) {
-        noteWorkingCopySource(naam, sourceSize, sourceHash.result());
+                                      MsgBox::OkOnly | MsgBox::Exclamation, naamAlsGetypt);
     }
     return ok;
 }
@@ -624,14 +727,16 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
 {
     const bool reload = herladen;
     herladen = false;
-    const QString working = WerkkopieNaam(naam);
+    const QString echt = DataFileRealPath(naam);
+    const QString working = WerkkopieNaam(echt);
     if (!QFileInfo::exists(working))
         return;
     // The user's Yes was carried out up to the last step when the program stopped: the data
     // file holds the edits, and only the working copy was still to go.
-    if (acceptFinished(naam)) {
+    if (acceptFinished(echt)) {
         if (QFile::remove(working))
-            forgetWorkingCopySource(naam);
+            forgetWorkingCopySource(echt);
+        QFile::remove(BackupNaam(echt) + QStringLiteral(".tmp"));
         return;
     }
     const int answer = jaNee ? systemBox(Taaltekst(425), MsgBox::YesNo | MsgBox::Exclamation, naam)
@@ -643,17 +748,41 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
             systemBox(SchrijfFoutTekst(naam, EACCES), MsgBox::OkOnly | MsgBox::Exclamation, naam);
             return;
         }
-        const AcceptResult result = acceptWorkingCopy(naam, working);
-        if (result.outcome == AcceptResult::SourceChanged)
-            keepEditsApart(naam, working);
-        else if (result.outcome == AcceptResult::Failed)
+        // Records logged while the question was open are in the data file; from here on the
+        // log's handle would hold the file that becomes the backup.
+        DataLog::instance().close();
+        const AcceptResult result = acceptWorkingCopy(echt, working);
+        bool changed = false;
+        switch (result.outcome) {
+        case AcceptResult::SourceChanged:
+            changed = keepEditsApart(echt, naam, working, 523);
+            break;
+        case AcceptResult::SourceUnknown:
+            changed = keepEditsApart(echt, naam, working, 583);
+            break;
+        case AcceptResult::NoteNotKept:
+            tellNoteNotKept(naam);
+            break;
+        case AcceptResult::Failed:
             systemBox(SchrijfFoutTekst(result.file.isEmpty() ? naam : result.file, result.failure),
                       MsgBox::OkOnly | MsgBox::Exclamation, naam);
-        else if (!QFileInfo::exists(working))
-            forgetWorkingCopySource(naam);
+            break;
+        case AcceptResult::Done:
+            changed = true;
+            if (!QFileInfo::exists(working))
+                forgetWorkingCopySource(echt);
+            // A restarted accept may find its backup made already, as a link to the data file
+            // under the temporary name as well.
+            QFile::remove(BackupNaam(echt) + QStringLiteral(".tmp"));
+            break;
+        }
+        // The table and the graphs show the data file as it now is: with the edits and the
+        // records carried along, or without the edits that were kept apart.
+        if (changed && reload && IsSameFile(echt, VervangDatum(Meetbestandsnaam)))
+            HerlaadTabel();
     } else if (answer == MsgBox::No) {
         QFile::remove(working);
-        forgetWorkingCopySource(naam);
+        forgetWorkingCopySource(echt);
         if (reload) {
             LaadMeetbestand();
             systemBox(Taaltekst(277), MsgBox::OkOnly | MsgBox::Information, naam);
@@ -693,6 +822,9 @@ void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
         result = 1;
         bool failed = false;
         int failure = 0;
+        // A name that is a link keeps naming the file: the file it names is backed up and
+        // written, the link stays.
+        const QString real = DataFileRealPath(target);
         if (QFileInfo::exists(target)) {
             if (systemBox(Taaltekst(118), MsgBox::YesNo | MsgBox::Exclamation, target)
                 != MsgBox::Yes) {
@@ -700,7 +832,8 @@ void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
                 continue;
             }
             // The old backup goes only as the new one takes its place.
-            failed = !renameOver(target, BackupNaam(target));
+            DataLog::instance().close();
+            failed = !renameOver(real, BackupNaam(real));
             failure = errno;
         }
         if (!failed && !nieuwBestand) {
@@ -709,7 +842,7 @@ void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
                 // The log's file is closed for the copy, so the copy holds every record; it is
                 // reopened under the chosen name below.
                 DataLog::instance().close();
-                failed = !copyFile(oldPath, target);
+                failed = !copyFile(oldPath, real);
                 failure = errno;
             } else if (!SchrijfMeetbestand(target)) {
                 // Already told; the old name stays.

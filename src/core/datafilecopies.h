@@ -14,8 +14,15 @@
 // "run.csv" -> "run.bak" (".csv" in any letter case); a name without ".csv" -> "<name>.bak",
 // so a backup never has the data file's own name.
 QString BackupNaam(const QString &naam);
-inline QString WerkkopieNaam(const QString &naam) { return naam + QStringLiteral(".new"); }
-inline QString HerschrijfNaam(const QString &naam) { return naam + QStringLiteral(".newcopy"); }
+
+// The one name of a data file however it is named (through a symbolic link, "..", a linked
+// folder): its real path, or its real folder's when the file is not there yet. The working
+// copy, the rewrite output, the backup and every rename follow from it, so two names of one
+// file share one working copy, and replacing the file replaces the file, not a link to it.
+QString DataFileRealPath(const QString &naam);
+// "<real path>.new" and "<real path>.newcopy".
+QString WerkkopieNaam(const QString &naam);
+QString HerschrijfNaam(const QString &naam);
 
 // Whether two names are one file: by canonical path, or by device and inode where both exist.
 bool IsSameFile(const QString &a, const QString &b);
@@ -50,11 +57,13 @@ using RegelBewerking = std::function<bool(QString &regel, qint64 nummer)>;
 bool HerschrijfWerkkopie(const QString &naam, const RegelBewerking &bewerking);
 
 // Settles a pending working copy of the data file: Yes accepts it (backup, then it becomes the
-// data file, with the records another program appended to the data file since), No drops it
-// (reloading the data file when `herladen` came in True). A data file changed in any other way
-// since the copy was made keeps its contents, and the edits are kept apart as a data file of
-// their own; the user is told its name. `herladen` goes out True only when the user chose Cancel
-// (offered when jaNee is false).
+// data file, with the records appended to the data file since), No drops it. A data file
+// changed in any other way since the copy was made keeps its contents, and the edits are kept
+// apart as a data file of their own; the user is told its name. So is a copy whose source is
+// not known, when the data file has grown since it was made. `herladen` coming in True asks
+// that the table and the graphs show the data file again when it was changed or dropped edits
+// (the caller loads nothing after); it goes out True only when the user chose Cancel (offered
+// when jaNee is false).
 void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee);
 
 // The record time of data-file lines as whole seconds of local wall-clock time (the grids keep

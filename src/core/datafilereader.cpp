@@ -402,6 +402,17 @@ bool acceptAsDataFile(const QString &path)
     return false;
 }
 
+void HerlaadTabel()
+{
+    Hourglass hourglass;
+    // The load leaves the last record's time behind; a run's next record takes its own.
+    const QDateTime stamp = MeetTijdstip;
+    LeesMeetbestand(Meetbestandsnaam);
+    HerInitialiseerGrafieken();
+    if (LoggenActief)
+        MeetTijdstip = stamp;
+}
+
 void LaadMeetbestand()
 {
     Hourglass hourglass;

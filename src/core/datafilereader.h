@@ -8,6 +8,10 @@
 // off the recent-files list (Antwoord 2); a "#date#" name without today's file loads nothing,
 // silently. Logging is stopped first: loading replaces what logging appends to.
 void LaadMeetbestand();
+// Reads the data file into the table and the graphs again, as it now is, without a question
+// and without stopping logging: after the file was changed under them (edits accepted with
+// records carried along, edits kept apart). Logging appends its next record behind the rows.
+void HerlaadTabel();
 // Reads the lines of the file into the table behind a progress window whose Cancel keeps the
 // rows read so far. LaatsteAntwoord: 1 read to the end or cancelled, 2 a read error (told).
 // A stray control byte in a line is read as a blank, wherever it stands (zeros a power loss

@@ -24,6 +24,13 @@ struct Section {
         settings.beginGroup(matchCase(settings.childGroups(), section));
     }
     QString key(const QString &wanted) { return matchCase(settings.childKeys(), wanted); }
+    // Writes what was changed now, rather than when the object goes, and says whether it
+    // reached the file.
+    bool stored()
+    {
+        settings.sync();
+        return settings.status() == QSettings::NoError;
+    }
 };
 
 } // namespace
@@ -56,17 +63,19 @@ bool contains(const QString &application, const QString &section, const QString 
     return s.settings.contains(s.key(key));
 }
 
-void write(const QString &application, const QString &section, const QString &key,
+bool write(const QString &application, const QString &section, const QString &key,
            const QString &value)
 {
     Section s(application, section);
     s.settings.setValue(s.key(key), value);
+    return s.stored();
 }
 
-void remove(const QString &application, const QString &section, const QString &key)
+bool remove(const QString &application, const QString &section, const QString &key)
 {
     Section s(application, section);
     s.settings.remove(s.key(key));
+    return s.stored();
 }
 
 } // namespace Registry

@@ -382,8 +382,14 @@ private slots:
         QTest::newRow("no space") << ENOSPC << disk;
         QTest::newRow("quota") << EDQUOT << disk;
         QTest::newRow("file size limit") << EFBIG << disk;
+        const QString folder
+            = QStringLiteral("A folder stands in the way: /d/run.csv cannot be written!");
         QTest::newRow("permission") << EACCES << denied;
-        QTest::newRow("read-only file system") << EROFS << denied;
+        QTest::newRow("read-only file system")
+            << EROFS
+            << QStringLiteral("/d/run.csv is on a disk that can only be read: it cannot be written!");
+        QTest::newRow("a folder of that name") << EISDIR << folder;
+        QTest::newRow("a folder with files in it, renamed onto") << ENOTEMPTY << folder;
         QTest::newRow("busy") << EBUSY << inUse;
         QTest::newRow("unknown") << 0 << inUse;
         QTest::newRow("other") << EIO << QStringLiteral("/d/run.csv cannot be written!");

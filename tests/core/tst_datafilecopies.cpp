@@ -15,6 +15,7 @@
 #include "views/table.h"
 #include "views/tableedits.h"
 
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -384,7 +385,8 @@ private slots:
     {
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("first");
-        QTest::newRow("output cannot be made") << false << "%1 cannot be written!";
+        QTest::newRow("a folder where the output is made")
+            << false << "A folder stands in the way: %1 cannot be written!";
         QTest::newRow("disk full part-way") << true << "The disk is full: %1 cannot be written!";
     }
 
@@ -477,6 +479,28 @@ private slots:
             QVERIFY(RecenteBestanden().isEmpty());
         }
         QCOMPARE(readAllOrMissing(m_run), m_original);
+    }
+
+    // Save as onto a name that is a symbolic link backs up and writes the file it names; the
+    // link stays a link to it.
+    void saveAsOntoALinkReplacesTheFileItNames()
+    {
+        const QString other = path("other.csv");
+        const QString link = path("link.csv");
+        writeFile(other, "other\r\n");
+        QVERIFY(QFile::link(other, link));
+        Meetbestandsnaam = m_run;
+        ScriptedDialogProvider dialogs;
+        dialogs.answerFile(link);
+        dialogs.answerMessage(MsgBox::Yes);
+        QString name = m_run;
+        BewaarMeetbestandAls(name, false);
+        QCOMPARE(Antwoord(), qint16(1));
+        QCOMPARE(name, link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAllOrMissing(other), m_original);
+        QCOMPARE(readAllOrMissing(path("other.bak")), QByteArray("other\r\n"));
+        QVERIFY(!QFile::exists(path("link.bak")));
     }
 
     // The file in memory is the same file under any spelling of its name: through a linked
@@ -628,6 +652,8 @@ private slots:
         QCOMPARE(readAllOrMissing(m_run), edited + first + second);
         QVERIFY(!QFile::exists(working));
         QVERIFY(!QFile::exists(HerschrijfNaam(m_run)));
+        // No second link to the old data is left under the backup's temporary name.
+        QVERIFY(!QFile::exists(path("run.bak.tmp")));
         QCOMPARE(AantalRijen, 5);
         QCOMPARE(cell(1, 1, 13), QStringLiteral("note A"));
     }
@@ -868,6 +894,299 @@ private slots:
         QVERIFY(!QFile::exists(target));
         QCOMPARE(dialogs.messageTexts().size(), 1);
         QCOMPARE(firstLine(dialogs.messageTexts()[0]), first.arg(target));
+    }
+
+    // The log keeps the data file open from one record to the next. Whatever replaces the file
+    // under that name (an accept with or without records carried along, a backup, the data
+    // file named through a link), the next record goes to the file that bears the name, never
+    // into the backup.
+    void recordAfterTheFileWasReplacedGoesToTheDataFile_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("accept, nothing appended") << "accept" << false;
+        QTest::newRow("accept, a record logged during the question") << "carry" << false;
+        QTest::newRow("accept, logged through a link") << "carry" << true;
+        QTest::newRow("backup alone") << "backup" << false;
+    }
+
+    void recordAfterTheFileWasReplacedGoesToTheDataFile()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, throughLink);
+        const QString link = path("link.csv");
+        QVERIFY(QFile::link(m_run, link));
+        const QByteArray edited = loadAndRemark("note A");
+        QVERIFY(!edited.isEmpty());
+        Meetbestandsnaam = throughLink ? link : m_run;
+        LoggenActief = true;
+        QVERIFY(DataLog::instance().open());
+        QByteArray carried;
+        if (road == "carry") {
+            MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 0, 30));
+            QVERIFY(SchrijfMeting(QString(), 0));
+            carried = readAllOrMissing(m_run).mid(m_original.size());
+            QVERIFY(carried.startsWith("\"1/5/2026 9:00:30 AM\""));
+        }
+        const QByteArray before = readAllOrMissing(m_run);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        if (road == "backup") {
+            QVERIFY(MaakBackup(Meetbestandsnaam));
+        } else {
+            bool herladen = false;
+            HerstelNieuwBestand(Meetbestandsnaam, herladen, false);
+        }
+        MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 1, 0));
+        QVERIFY(SchrijfMeting(QString(), 0));
+        LoggenActief = false;
+        DataLog::instance().close();
+
+        QCOMPARE(readAllOrMissing(path("run.bak")), before);
+        const QByteArray data = readAllOrMissing(m_run);
+        const QByteArray start
+            = road == "backup" ? KopRegel().toLatin1() + "\r\n" : edited + carried;
+        QVERIFY2(data.startsWith(start), data.constData());
+        QVERIFY2(data.mid(start.size()).startsWith("\"1/5/2026 9:01:00 AM\""), data.constData());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFile::exists(path("link.bak")));
+    }
+
+    // The note of where a working copy comes from is written before the copy takes its name:
+    // a program stopped just before that has no copy and a harmless note, one stopped just
+    // after has both. Either way the next Yes carries the records logged since.
+    void stopAroundTheFirstEditKeepsRecordsLoggedSince_data()
+    {
+        QTest::addColumn<bool>("after");
+        QTest::newRow("stopped before the copy took its name") << false;
+        QTest::newRow("stopped after the copy took its name") << true;
+    }
+
+    void stopAroundTheFirstEditKeepsRecordsLoggedSince()
+    {
+        QFETCH(bool, after);
+        loadRun();
+        const QString working = WerkkopieNaam(m_run);
+        stopAtRenameOnto = QFile::encodeName(working);
+        stopAfterRename = after;
+        const bool stopped = stoppedIn([] { WijzigVeldInMeetbestand(0, 1, 11, "note A"); });
+        stopAtRenameOnto.clear();
+        QVERIFY(stopped);
+        QCOMPARE(QFile::exists(working), after);
+        // The edit is made again where the stop left none.
+        if (!after)
+            QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A")));
+        const QByteArray edited = readAllOrMissing(working);
+        const QByteArray appended = appendedRecord("9:00:20 AM", "logged since");
+        appendFile(m_run, appended);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(424)});
+        QCOMPARE(readAllOrMissing(m_run), edited + appended);
+        QCOMPARE(readAllOrMissing(path("run.bak")), m_original + appended);
+    }
+
+    // Settings that cannot take the note (a folder stands in the settings file's place) refuse
+    // the edit, and say why: no working copy is made that could later be put over records
+    // logged since.
+    void editRefusedWhenTheNoteCannotBeKept()
+    {
+        loadRun();
+        const QString settings = Registry::filePath(RegisterNaam);
+        const QString aside = settings + QStringLiteral(".aside");
+        QFile::remove(aside);
+        const bool hadSettings = QFile::exists(settings);
+        if (hadSettings)
+            QVERIFY(QFile::rename(settings, aside));
+        QVERIFY(QDir().mkpath(settings + QStringLiteral("/blocker")));
+        ScriptedDialogProvider dialogs;
+        const bool edited = WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A"));
+        QVERIFY(QDir(settings).removeRecursively());
+        if (hadSettings)
+            QVERIFY(QFile::rename(aside, settings));
+        QVERIFY(!edited);
+        QString told = Taaltekst(582);
+        told.replace(QLatin1Char('#'), settings);
+        QCOMPARE(dialogs.messageTexts(), QStringList{told});
+        QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
+        QVERIFY(!QFile::exists(HerschrijfNaam(m_run)));
+        QCOMPARE(readAllOrMissing(m_run), m_original);
+    }
+
+    // A working copy without its note (left by an older program, or by one that could not
+    // store it) is never put over a data file that has grown since the copy was made: the
+    // edits are kept apart, and the data file keeps every record.
+    void copyOfUnknownSource_data()
+    {
+        QTest::addColumn<QString>("growth");
+        QTest::addColumn<bool>("keptApart");
+        QTest::newRow("data file as it was") << "none" << false;
+        QTest::newRow("a record logged after the last edit") << "after" << true;
+        QTest::newRow("a record logged between two edits") << "between" << true;
+    }
+
+    void copyOfUnknownSource()
+    {
+        QFETCH(QString, growth);
+        QFETCH(bool, keptApart);
+        loadRun();
+        QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A")));
+        const QByteArray appended = appendedRecord("9:00:20 AM", "logged since");
+        if (growth == "between") {
+            appendFile(m_run, appended);
+            QVERIFY(WijzigVeldInMeetbestand(0, 3, 11, QStringLiteral("note B")));
+        }
+        // The note is gone, as if it had never been stored.
+        const QString section = [&] {
+            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
+                                                  QSettings::IniFormat).childGroups())
+                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
+                    return group;
+            return QString();
+        }();
+        QVERIFY(!section.isEmpty());
+        for (const char *key : {"Data", "Size", "Hash"})
+            Registry::remove(RegisterNaam, section, QString::fromLatin1(key));
+        const QByteArray edits = readAllOrMissing(WerkkopieNaam(m_run));
+        if (growth == "after")
+            appendFile(m_run, appended);
+        const QByteArray data = readAllOrMissing(m_run);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
+        if (keptApart) {
+            QString told = Taaltekst(583);
+            told.replace("##", path("run (edited).csv")).replace("#", m_run);
+            QCOMPARE(dialogs.messageTexts(), (QStringList{Taaltekst(424), told}));
+            QCOMPARE(readAllOrMissing(m_run), data);
+            QCOMPARE(readAllOrMissing(path("run (edited).csv")), edits);
+        } else {
+            QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(424)});
+            QCOMPARE(readAllOrMissing(m_run), edits);
+            QCOMPARE(readAllOrMissing(path("run.bak")), data);
+        }
+    }
+
+    // A data file edited under two names (its own and a symbolic link) has one working copy:
+    // the second name's edits continue the first's, each name's accept takes both with every
+    // record appended in between, and the link still names the data file afterwards.
+    void twoNamesOfOneFileShareOneWorkingCopy_data()
+    {
+        QTest::addColumn<bool>("acceptThroughLink");
+        QTest::newRow("accepted under the file's own name") << false;
+        QTest::newRow("accepted under the link") << true;
+    }
+
+    void twoNamesOfOneFileShareOneWorkingCopy()
+    {
+        QFETCH(bool, acceptThroughLink);
+        const QString link = path("link.csv");
+        QVERIFY(QFile::link(m_run, link));
+        loadRun();
+        QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A")));
+        const QByteArray first = appendedRecord("9:00:20 AM", "first appended");
+        appendFile(m_run, first);
+        Meetbestandsnaam = link;
+        QVERIFY(WijzigVeldInMeetbestand(0, 3, 11, QStringLiteral("note B")));
+        QCOMPARE(WerkkopieNaam(link), WerkkopieNaam(m_run));
+        QVERIFY(!QFile::exists(link + QStringLiteral(".new")));
+        const QByteArray edits = readAllOrMissing(WerkkopieNaam(m_run));
+        const QByteArray second = appendedRecord("9:00:30 AM", "second appended");
+        appendFile(link, second);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(acceptThroughLink ? link : m_run, herladen, false);
+        QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(424)});
+        QCOMPARE(readAllOrMissing(m_run), edits + first + second);
+        QCOMPARE(readAllOrMissing(path("run.bak")), m_original + first + second);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFile::exists(path("link.bak")));
+        // Nothing is left pending under either name.
+        dialogs.clear();
+        HerstelNieuwBestand(acceptThroughLink ? m_run : link, herladen, false);
+        QVERIFY(dialogs.messageTexts().isEmpty());
+    }
+
+    // After Yes the table shows the data file as it now is: the edits and the records carried
+    // along when they were accepted, the file's own lines when the edits were kept apart.
+    void tableShowsTheDataFileAfterYes_data()
+    {
+        QTest::addColumn<bool>("changedStart");
+        QTest::newRow("accepted with a record carried along") << false;
+        QTest::newRow("kept apart") << true;
+    }
+
+    void tableShowsTheDataFileAfterYes()
+    {
+        QFETCH(bool, changedStart);
+        loadRun();
+        QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A")));
+        QVERIFY(VerwijderRijen(0, 2, 2));
+        m_tabel->MSHFlexGrid(0)->data().setTextMatrix(1, 13, QStringLiteral("note A"));
+        QVERIFY(cell(1, 2, 1).isEmpty());
+        if (changedStart) {
+            QByteArray data = m_original;
+            data[10] = 'X'; // in the header: the records read as before
+            writeFile(m_run, data);
+        } else {
+            appendFile(m_run, appendedRecord("9:00:20 AM", "carried"));
+        }
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        dialogs.answerMessage(MsgBox::Ok);
+        bool herladen = true; // the caller loads nothing after
+        HerstelNieuwBestand(m_run, herladen, false);
+        QVERIFY(!herladen);
+        QCOMPARE(QFile::exists(path("run (edited).csv")), changedStart);
+        if (changedStart) {
+            QCOMPARE(AantalRijen, 3);
+            QCOMPARE(cell(1, 1, 13), QStringLiteral("first"));
+            QVERIFY(!cell(1, 2, 1).isEmpty());
+        } else {
+            QCOMPARE(AantalRijen, 3); // the deleted record is gone, the carried one is there
+            QCOMPARE(cell(1, 1, 13), QStringLiteral("note A"));
+            QCOMPARE(cell(1, 3, 13), QStringLiteral("carried"));
+        }
+    }
+
+    // A failed accept tells the common causes in the user's language alone; the system's own
+    // (English) words are kept for the rest.
+    void failedAcceptToldInTheUsersLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("French") << 1;
+        QTest::newRow("Dutch") << 2;
+    }
+
+    void failedAcceptToldInTheUsersLanguage()
+    {
+        QFETCH(int, language);
+        QVERIFY(!loadAndRemark("note A").isEmpty());
+        appendFile(m_run, appendedRecord("9:00:20 AM", "appended"));
+        qint16 index = qint16(language);
+        LaadTaal(index);
+        // A folder stands in the way of the backup's temporary name.
+        QVERIFY(QDir().mkpath(path("run.bak.tmp/blocker")));
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QCOMPARE(dialogs.messageTexts().size(), 2);
+        QString told = Taaltekst(580);
+        told.replace(QLatin1Char('#'), path("run.bak.tmp"));
+        QCOMPARE(dialogs.messageTexts().at(1), told);
+        QVERIFY(QFile::exists(WerkkopieNaam(m_run)));
     }
 
     void saveAsWhileLoggingGoesOnInTheNewFile()

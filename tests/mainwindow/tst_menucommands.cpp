@@ -22,6 +22,7 @@
 #include "support/wrappers.h"
 #include "views/rack.h"
 #include "views/table.h"
+#include "views/tableedits.h"
 
 #include <QAction>
 #include <QLabel>
@@ -676,6 +677,114 @@ private slots:
         }
         Meetbestandsnaam = home.filePath("run.csv");
         LaatsteMap = home.path();
+    }
+
+    // Pending edits accepted while logging runs (Yes, then Cancel in the file dialog that
+    // follows): the record logged next, or the stop record, goes to the data file, not into the
+    // backup, and the table shows the accepted file with the record logged since the edit.
+    void acceptWhileLoggingKeepsTheNextRecordInTheDataFile_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("File > Save as") << "mnuFileSaveAs";
+        QTest::newRow("File > New") << "mnuFileNew";
+        QTest::newRow("Data > Receive") << "receive";
+    }
+    void acceptWhileLoggingKeepsTheNextRecordInTheDataFile()
+    {
+        QFETCH(QString, road);
+        const QString data = home.filePath("logged.csv");
+        for (const QString &f : {data, BackupNaam(data), WerkkopieNaam(data)})
+            QFile::remove(f);
+        Meetbestandsnaam = data;
+        const auto at = [](int second) {
+            return QDateTime(QDate(2026, 1, 5), QTime(9, 0, second));
+        };
+        QVERIFY(DataLog::instance().open());
+        for (int second : {0, 10}) {
+            MeetTijdstip = at(second);
+            QVERIFY(SchrijfMeting(QString(), 0));
+        }
+        DataLog::instance().close();
+        LaadMeetbestand();
+        QCOMPARE(AantalRijen, 2);
+        QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("edited")));
+        // Logging runs on: one record after the edit.
+        LoggenActief = true;
+        QVERIFY(DataLog::instance().open());
+        MeetTijdstip = at(20);
+        QVERIFY(SchrijfMeting(QString(), 0));
+        AantalRijen = 3;
+        const QByteArray before = readFile(data);
+
+        if (road == "receive")
+            dialogs->answerMessage(MsgBox::Yes); // receive from the controller
+        dialogs->answerMessage(MsgBox::Yes);     // accept the edits
+        dialogs->answerFile(QString());          // the file dialog is cancelled
+        if (road == "receive") {
+            tableSub()->show();
+            w->mdiArea()->setActiveSubWindow(tableSub());
+            w->mnuDataReceive_Click();
+        } else {
+            w->menuItem(road)->trigger();
+        }
+        QVERIFY(dialogs->requests().size() >= 2);
+        QCOMPARE(Meetbestandsnaam, data);
+        // Save as logs on; New and Receive end the run with its stop record.
+        QCOMPARE(LoggenActief, road == "mnuFileSaveAs");
+        if (LoggenActief) {
+            MeetTijdstip = at(30);
+            QVERIFY(SchrijfMeting(QString(), 0));
+        }
+        LoggenActief = false;
+        DataLog::instance().close();
+
+        QCOMPARE(readFile(BackupNaam(data)), before);
+        const QList<QByteArray> lines = readFile(data).split('\n');
+        QCOMPARE(lines.size(), 6); // the header, three records, the next one, the end
+        QVERIFY(lines[1].contains("edited"));
+        QVERIFY(lines[3].contains("9:00:20"));
+        if (road == "mnuFileSaveAs")
+            QVERIFY(lines[4].contains("9:00:30"));
+        const GridData &grid = table()->MSHFlexGrid(0)->data();
+        QCOMPARE(grid.textMatrix(1, KolomOpmerking).trimmed(), QStringLiteral("edited"));
+        QCOMPARE(grid.rowTime(3), at(20));
+    }
+
+    // Edits kept apart because the data file's start changed behind them (File > New, Yes, then
+    // Cancel in the file dialog): the table shows the data file whose name the title shows,
+    // with the deleted line back and without the remark.
+    void keptApartEditsLeaveTheTableShowingTheDataFile()
+    {
+        const QString data = home.filePath("alarm.csv");
+        const QString kept = home.filePath("alarm (edited).csv");
+        for (const QString &f : {data, kept, BackupNaam(data), WerkkopieNaam(data)})
+            QFile::remove(f);
+        Meetbestandsnaam = data;
+        QVERIFY(DataLog::instance().open());
+        for (int second : {0, 10}) {
+            MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 0, second));
+            QVERIFY(SchrijfMeting(QString(), 0));
+        }
+        DataLog::instance().close();
+        LaadMeetbestand();
+        QVERIFY(BewaarOpmerking(0, 1, QStringLiteral("edited")));
+        QVERIFY(VerwijderRijen(0, 2, 2));
+        const GridData &grid = table()->MSHFlexGrid(0)->data();
+        QVERIFY(grid.textMatrix(2, 1).trimmed().isEmpty());
+        QByteArray bytes = readFile(data);
+        bytes[2] = 'X'; // "Time" in the header: the records read as before
+        QVERIFY(writeBytes(data, bytes));
+
+        dialogs->answerMessage(MsgBox::Yes); // accept the edits
+        dialogs->answerMessage(MsgBox::Ok);  // told where they are kept
+        dialogs->answerFile(QString());      // the file dialog is cancelled
+        w->menuItem("mnuFileNew")->trigger();
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(Meetbestandsnaam, data);
+        QCOMPARE(readFile(data), bytes);
+        QCOMPARE(AantalRijen, 2);
+        QVERIFY(grid.textMatrix(1, KolomOpmerking).trimmed().isEmpty());
+        QVERIFY(!grid.textMatrix(2, 1).trimmed().isEmpty());
     }
 
     void readSettingsTakesOnlyAFileThatIsThere_data()

@@ -92,8 +92,10 @@ private slots:
         // 307 older texts, 12 of the system-information window, 2 of printing, 1 of entries taken
         // instead, 2 of data files read with changes or changed under pending edits, 1 for the
         // name of edits kept apart, 1 refusing a new name whose edits are pending, 3 of the
-        // terminal, 4 of the counts of such changes in the singular and the plural
-        QCOMPARE(english.size(), 333);
+        // terminal, 4 of the counts of such changes in the singular and the plural, 2 of write
+        // errors named (a folder in the way, a disk that can only be read), 2 of pending edits
+        // (settings that cannot keep their note, edits of unknown source kept apart)
+        QCOMPARE(english.size(), 337);
         for (int i = 99; i <= 510; ++i)
             QVERIFY2(english.contains(i) != never.contains(i), qPrintable(QString::number(i)));
     }
@@ -127,7 +129,7 @@ private slots:
             for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
                 QVERIFY2(at + 1 < text.size() && text[at + 1].isLetterOrNumber(), where);
         }
-        QCOMPARE(table.rows[table.count - 1].index, 571);
+        QCOMPARE(table.rows[table.count - 1].index, 583);
     }
 
     void translationMatchesEnglish_data()
