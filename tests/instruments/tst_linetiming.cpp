@@ -56,9 +56,7 @@ private slots:
     // Beside a controller whose reply the decoder gives up on before its last line is on the
     // wire (a one-channel T5751, never read), or one that sends a line more than its channels
     // take, every other controller reads in every cycle: the next frame waits for the rest of
-    // that reply to pass instead of taking it for its own answer. The same for the rejected
-    // reply whether the port hands bytes on in UART groups, one by one, a line at a time or in
-    // USB packets, and when every controller pauses between its lines.
+    // that reply to pass instead of taking it for its own answer.
     void healthyControllersReadEveryCycle_data()
     {
         QTest::addColumn<int>("baud");
@@ -71,18 +69,8 @@ private slots:
             QTest::addRow("a line too many, %d baud", baud)
                 << baud << true << Sim::Delivery::Uart << 0;
         }
-        const std::pair<const char *, Sim::Delivery> ports[] = {
-            {"byte by byte", Sim::Delivery::Bytes},
-            {"a line at a time", Sim::Delivery::Lines},
-            {"USB packets", Sim::Delivery::UsbPackets}};
-        for (const auto &[name, delivery] : ports)
-            for (int baud : {9600, 38400})
-                QTest::addRow("rejected, %s, %d baud", name, baud)
-                    << baud << false << delivery << 0;
-        QTest::newRow("rejected, UART groups, 9600 baud, 60 ms between lines")
-            << 9600 << false << Sim::Delivery::Uart << 60;
-        QTest::newRow("rejected, USB packets, 9600 baud, 60 ms between lines")
-            << 9600 << false << Sim::Delivery::UsbPackets << 60;
+        // The other ways a port hands bytes on, and controllers pausing between their lines,
+        // are the line-pause tests' (tst_linepauses_*), beside every kind of bad controller.
     }
     void healthyControllersReadEveryCycle()
     {
