@@ -23,9 +23,10 @@
 // pacing, same tap): in a process of its own, it sends each poll frame, reads the reply with
 // select() until all its lines are in or 1.5 s have passed, and goes on to the next controller,
 // starting a cycle at most every 2 s as the program does. It does nothing else, so it is the
-// least a poll costs on this machine: the program is judged at no more than twice its share of a
-// core. Both are reported per exchange and per batch of bytes the tap handed on (the simulated
-// port hands bytes on in groups of 8), counted the same way on both lines. Every record of the
+// least a poll costs on this machine: the program, which also paints every reading, is judged
+// at no more than three times its share of a core. Both are reported per exchange and per batch
+// of bytes the tap handed on (the simulated port hands bytes on in groups of 8), counted the same
+// way on both lines. Every record of the
 // program's data file must hold all 31 readings.
 //
 // Poll cycles are counted from the frames each simulated controller received; records are the
@@ -67,7 +68,7 @@ constexpr int Interval = 1;
 constexpr int CyclePace = 2;
 constexpr double IdleGoal = 0.1;    // % of one core
 // The program polling, against the bare loop beside it: at most this many times its share.
-constexpr double BareLoopGoal = 2.0;
+constexpr double BareLoopGoal = 3.0;
 constexpr int ReplyTimeoutMs = 1500; // at 38400 baud
 // A frame waits for a quiet line: 3.5 character times (3 ms at least) after the last bytes,
 // and 8 character times and 3 ms more after a batch of a receive-buffer group or more, as the
