@@ -26,8 +26,7 @@
 // least a poll costs on this machine: the program, which also paints every reading, is judged
 // at no more than three times its share of a core. Both are reported per exchange and per batch
 // of bytes the tap handed on (the simulated port hands bytes on in groups of 8), counted the same
-// way on both lines. Every record of the
-// program's data file must hold all 31 readings.
+// way on both lines. Every record of the program's data file must hold all 31 readings.
 //
 // Poll cycles are counted from the frames each simulated controller received; records are the
 // data file's lines, and the spacing of their time stamps is checked against the log interval.
