@@ -13,6 +13,7 @@
 #include "platform/serialport.h"
 #include "simline.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 #include <unistd.h>
@@ -214,6 +215,47 @@ private slots:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCOMPARE(result, ReadResult::Counted);
         QCOMPARE(Toestel[1].Kanaal[1].Tijdstip, ackCame);
+    }
+
+    // Bytes that come after the port's input was cleared (Data > Log clears it) or after the
+    // port was opened again keep the line busy, however many bytes lay unread before.
+    void freshBytesAfterAClearKeepTheLineBusy_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("input cleared") << false;
+        QTest::newRow("port opened again") << true;
+    }
+    void freshBytesAfterAClearKeepTheLineBusy()
+    {
+        QFETCH(bool, reopen);
+        resetLoop();
+        SimLine s(35);
+        QVERIFY(s.open());
+        InstrumentConnection &line = InstrumentConnection::current();
+        // Slow character times, so that the short rest after a few bytes outlasts the look.
+        line.MSComm1.setSettings(QStringLiteral("300,N,8,1"));
+        const qint64 longRest = replyTimeoutNs();
+        const auto quietSoon = [&] {
+            QElapsedTimer t;
+            t.start();
+            while (line.restInNs(longRest) > 0 && t.elapsed() < 1000)
+                QTest::qWait(5);
+            return line.restInNs(longRest) == 0;
+        };
+        s.sim.send(QByteArray(40, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(line.MSComm1.inBufferCount(), qint64(40), 2000);
+        QVERIFY(quietSoon());
+        if (reopen) {
+            line.MSComm1.close();
+            QVERIFY(line.MSComm1.open());
+        } else {
+            line.clearInput();
+        }
+        QTest::qWait(100);
+        s.sim.send(QByteArray(5, 'y'));
+        QTRY_COMPARE_WITH_TIMEOUT(line.MSComm1.inBufferCount(), qint64(5), 2000);
+        QVERIFY(line.restInNs(longRest) > 0);
+        line.MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
     }
 
     // A frame waits for a quiet line, and a line that never falls quiet holds it at most one
