@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <memory>
 #include <QtTest>
 #include <unistd.h>
 
@@ -256,6 +257,48 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(line.MSComm1.inBufferCount(), qint64(5), 2000);
         QVERIFY(line.restInNs(longRest) > 0);
         line.MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
+    }
+
+    // A poll held for a line that never rests goes at most one reply time-out after the hold
+    // began; work that holds polling meanwhile (a record's write with its question, a command of
+    // the user's) does not use that time up: once it ends, the poll still waits for the rest.
+    void workMeanwhileDoesNotUseTheHoldUp()
+    {
+        resetLoop();
+        SimLine s(36, true);
+        s.sim.setBaud(9600);
+        s.sim.add("T512", 5, 1);
+        QVERIFY(s.open());
+        Clock::install(nullptr);
+        InstrumentConnection &line = InstrumentConnection::current();
+        // Slow character times on the port: the bytes keep coming within its short rest.
+        line.MSComm1.setSettings(QStringLiteral("300,N,8,1"));
+        configureSlot(1, "T512", 5, 1);
+        // Six seconds of text that keeps the line busy.
+        s.onSim([](Sim::Simulator &sim) { sim.transmit({QByteArray(6000, 'x') + "\r\n"}); });
+        QTRY_VERIFY_WITH_TIMEOUT(line.MSComm1.inBufferCount() > 0 || line.MSComm1.unreadInSystem() > 0,
+                                 2000);
+        wirePollLoopToLine();
+        QElapsedTimer sinceStart;
+        qint64 frameAtMs = -1;
+        pollHooks().sendPoll = [&](int slot) {
+            if (frameAtMs < 0)
+                frameAtMs = sinceStart.elapsed();
+            sendFrameNow(qint16(slot), Protocol::PollCommando[size_t(slot)]);
+            expectReply(qint16(slot));
+            ProgrammaStoppen = true;
+        };
+        std::unique_ptr<OpvragenGehouden> work;
+        QTimer::singleShot(100, [&] { work = std::make_unique<OpvragenGehouden>(); });
+        QTimer::singleShot(2100, [&] { work.reset(); });
+        QTimer::singleShot(15000, [] { ProgrammaStoppen = true; });
+        sinceStart.start();
+        StartenMeten();
+        MetenActief = false;
+        line.MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
+        // The hold began anew when the work ended, 2.1 s in: not before 3.6 s.
+        QVERIFY2(frameAtMs >= 3400, qPrintable(QString::number(frameAtMs)));
+        QVERIFY2(frameAtMs < 6000, qPrintable(QString::number(frameAtMs)));
     }
 
     // A frame waits for a quiet line, and a line that never falls quiet holds it at most one
