@@ -374,11 +374,6 @@ void FormMelding::InitialisatieMelding()
         flags |= Qt::WindowCloseButtonHint;
     if (windowFlags() != flags)
         setWindowFlags(flags);
-    if (QWidget *main = MainLink::mainWindow())
-        if (!windowHandle() || windowHandle()->transientParent() != main->windowHandle()) {
-            create();
-            windowHandle()->setTransientParent(main->windowHandle());
-        }
 
     zetTeksten();
     maakOp();
@@ -392,7 +387,16 @@ void FormMelding::InitialisatieMelding()
     QPoint place = PlaatsMelding(QString::number(MeldingTop), QString::number(MeldingLeft),
                                  frameGeometry().size(), avail, tpp)
                    + QPoint(m_cascade, m_cascade);
+    // The stored place is the frame's. Qt tells the window manager so only for a window that
+    // is made after the move: one made before it asks for its client area there, and the
+    // frame lands a title bar higher, every time the box opens. So the window that carries the
+    // transient parent is made here, not sooner.
     move(place);
+    if (QWidget *main = MainLink::mainWindow())
+        if (!windowHandle() || windowHandle()->transientParent() != main->windowHandle()) {
+            create();
+            windowHandle()->setTransientParent(main->windowHandle());
+        }
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         raise();

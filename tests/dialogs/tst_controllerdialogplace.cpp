@@ -1,0 +1,169 @@
+// Where the controller dialog comes back on a real desktop, with a window manager framing it:
+// only there does the place of the frame differ from the place of the dialog's contents. The
+// test starts its own X server with openbox and reads the frame's place from the server.
+#include "core/shared.h"
+#include "core/slots.h"
+#include "instruments/controllerdialog.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "support/language.h"
+#include "support/mainlink.h"
+#include "xdesktop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+using namespace Hoofdmodule;
+
+namespace {
+
+// The window that holds the client on the root window (the window manager's frame once it has
+// framed it), as the server has it.
+QRect outerRect(xcb_connection_t *c, quint32 client, bool *framed)
+{
+    const quint32 root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    quint32 w = client;
+    *framed = false;
+    for (;;) {
+        xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!t)
+            return {};
+        const quint32 parent = t->parent;
+        std::free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        w = parent;
+        *framed = true;
+    }
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g)
+        return {};
+    const QRect r(g->x, g->y, g->width, g->height);
+    std::free(g);
+    return r;
+}
+
+} // namespace
+
+class TestControllerDialogPlace : public QObject {
+    Q_OBJECT
+    QMainWindow m_main;
+    QTemporaryDir m_dir;
+    xcb_connection_t *m_x = nullptr;
+
+    // The dialog's frame once it is framed and has stopped moving.
+    QRect settledFrame(QWidget *w)
+    {
+        const quint32 id = quint32(w->winId());
+        QElapsedTimer waited;
+        waited.start();
+        QRect last;
+        int same = 0;
+        while (waited.elapsed() < 5000) {
+            QTest::qWait(20);
+            bool framed = false;
+            const QRect now = outerRect(m_x, id, &framed);
+            if (!w->isVisible() || !framed) {
+                same = 0;
+                continue;
+            }
+            same = now == last ? same + 1 : 0;
+            last = now;
+            if (same >= 10)
+                return now;
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_x = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(m_x));
+        QStandardPaths::setTestModeEnabled(true);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        RegisterNaam = QStringLiteral("QLV2-CTRLPLACE");
+        InstellingenBestandsnaam = m_dir.filePath(QStringLiteral("Qlv2.CFG"));
+        qint16 english = 0;
+        LaadTaal(english);
+        ResetToestellen();
+        Toestel[2].Type = QStringLiteral("T512");
+        Toestel[2].Idno = 2;
+        Toestel[2].Kanalen = 2;
+        Toestel[2].Naam = QStringLiteral("Slot 2");
+        controllerDialogHooks().writeSettings = [](const QString &) { return true; };
+        m_main.setGeometry(50, 50, 900, 700);
+        m_main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_main));
+        MainLink::setMainWindow(&m_main);
+        Registry::remove(RegisterNaam, QStringLiteral("DialogSettings"), QStringLiteral("Top"));
+        Registry::remove(RegisterNaam, QStringLiteral("DialogSettings"), QStringLiteral("Left"));
+    }
+    void cleanupTestCase()
+    {
+        MainLink::setMainWindow(nullptr);
+        xcb_disconnect(m_x);
+    }
+
+    // Closed and opened again, the dialog keeps its place; moved, it comes back where it was
+    // left.
+    void dialogComesBackWhereItWas()
+    {
+        QRect first;
+        for (int n = 1; n <= 6; ++n) {
+            QPointer<FormSettingsController> d = FormSettingsController::Tonen(2);
+            QVERIFY(d && QTest::qWaitForWindowExposed(d));
+            const QRect frame = settledFrame(d);
+            QVERIFY(frame.isValid());
+            if (n == 1)
+                first = frame;
+            if (n == 4) { // the user moves it
+                d->move(d->pos() + QPoint(-70, 90));
+                first = settledFrame(d);
+                QCOMPARE(first.topLeft(), frame.topLeft() + QPoint(-70, 90));
+            } else {
+                QVERIFY2((frame.topLeft() - first.topLeft()).manhattanLength() <= 2,
+                         qPrintable(QStringLiteral("opening %1: (%2,%3) against (%4,%5)")
+                                        .arg(n)
+                                        .arg(frame.x())
+                                        .arg(frame.y())
+                                        .arg(first.x())
+                                        .arg(first.y())));
+            }
+            d->CancelButton_Click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_VERIFY(!d);
+            QTest::qWait(100);
+        }
+    }
+};
+
+// The test needs the X window system itself, with a window manager: a desktop of its own,
+// whatever DISPLAY says.
+int main(int argc, char **argv)
+{
+    XDesktop desktop;
+    {
+        QCoreApplication probe(argc, argv);
+        if (!desktop.start(QSize(1280, 1024))) {
+            std::fprintf(stderr, "%s\n", qPrintable(desktop.error()));
+            return 1;
+        }
+    }
+    qputenv("DISPLAY", desktop.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("XAUTHORITY");
+    QApplication application(argc, argv);
+    TestControllerDialogPlace test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_controllerdialogplace.moc"
