@@ -101,8 +101,15 @@ private slots:
         Toestel[2].Naam = QStringLiteral("Slot 2");
         controllerDialogHooks().writeSettings = [](const QString &) { return true; };
         m_main.setGeometry(50, 50, 900, 700);
-        m_main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_main));
+        // A window mapped while the window manager is still settling in may never be shown:
+        // it is mapped again until it is.
+        bool exposed = false;
+        for (int tries = 0; tries < 5 && !exposed; ++tries) {
+            m_main.hide();
+            m_main.show();
+            exposed = QTest::qWaitForWindowExposed(&m_main, 5000);
+        }
+        QVERIFY(exposed);
         MainLink::setMainWindow(&m_main);
         Registry::remove(RegisterNaam, QStringLiteral("DialogSettings"), QStringLiteral("Top"));
         Registry::remove(RegisterNaam, QStringLiteral("DialogSettings"), QStringLiteral("Left"));
@@ -120,7 +127,7 @@ private slots:
         QRect first;
         for (int n = 1; n <= 6; ++n) {
             QPointer<FormSettingsController> d = FormSettingsController::Tonen(2);
-            QVERIFY(d && QTest::qWaitForWindowExposed(d));
+            QVERIFY(d && QTest::qWaitForWindowExposed(d, 30000));
             const QRect frame = settledFrame(d);
             QVERIFY(frame.isValid());
             if (n == 1)

@@ -380,7 +380,11 @@ private slots:
             d->OKButton->click();
         else
             d->CancelButton->click();
-        QVERIFY(!frmInstellen::geopend());
+        // A dialog left open must not outlive the window it belongs to.
+        const bool closed = !frmInstellen::geopend();
+        if (!closed)
+            closeDialogs();
+        QVERIFY(closed);
         QCOMPARE(InstellingenGewijzigd, ok);
 
         line.dialogs.answerMessage(MsgBox::No);

@@ -146,7 +146,7 @@ class TestMessageBoxPlace : public QObject {
         TonenMelding(QStringLiteral("Box %1: the reading was saved.").arg(n),
                      OkOnly | Information | DoNotWait, QStringLiteral("Saved"));
         FormMelding *box = newestBox();
-        if (!box || !QTest::qWaitForWindowExposed(box))
+        if (!box || !QTest::qWaitForWindowExposed(box, 30000))
             return nullptr;
         frame = settledFrame(box);
         return frame.isValid() ? box : nullptr;
@@ -177,8 +177,15 @@ private slots:
         LaadTaal(english);
         mainWindow.setWindowTitle(QStringLiteral("Readings"));
         mainWindow.setGeometry(100, 100, 900, 700);
-        mainWindow.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        // A window mapped while the window manager is still settling in may never be shown:
+        // it is mapped again until it is.
+        bool exposed = false;
+        for (int tries = 0; tries < 5 && !exposed; ++tries) {
+            mainWindow.hide();
+            mainWindow.show();
+            exposed = QTest::qWaitForWindowExposed(&mainWindow, 5000);
+        }
+        QVERIFY(exposed);
         MainLink::setMainWindow(&mainWindow);
     }
     void cleanupTestCase() { MainLink::setMainWindow(nullptr); }
