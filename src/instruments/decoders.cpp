@@ -192,16 +192,14 @@ bool lezenMeting(qint16 slot, bool t57)
         if (eindeOp < 0)
             break;
         r.remove(0, r.lastIndexOf('\n', eindeOp - 1) + 1);
+        if (t57 && r.contains(adres))
+            r.remove(0, r.indexOf(adres));
         QByteArray bevestiging = r;
-        if (t57 && bevestiging.contains(adres))
-            bevestiging.remove(0, bevestiging.indexOf(adres));
         if (adresKlopt(bevestiging, slot) || vreemd >= maxVreemdeBevestigingen ||
             !c.CommConditiesOK())
             break;
         r.clear();
     }
-    if (t57 && !r.isEmpty() && r.contains(adres))
-        r.remove(0, r.indexOf(adres));
     t.Defect = false;
     if (!c.CommConditiesOK())
         return false;

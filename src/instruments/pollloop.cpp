@@ -86,7 +86,7 @@ bool cyclusMagBeginnen()
 }
 
 // The poll exchange on the line, and when the loop's next step may run: the loop's plan and its
-// turns both ask this one object, and it forgets its exchange and its hold in one reset.
+// turns both ask this one object, and it gives up its exchange and its held frame in one place.
 class PollExchange {
 public:
     // A poll went out and its reply is being gathered.
@@ -106,24 +106,18 @@ public:
         m_awaited = false;
         m_news = false;
     }
-    // The exchange ends before its reply was judged: the line rests one reply time-out, as
-    // after any reply not read whole.
-    void cutShort()
+    // The exchange ends here: a reply still awaited is cut short, and the line then rests one
+    // reply time-out, as after any reply not read whole; a held frame will not go.
+    void giveUp()
     {
-        InstrumentConnection &c = InstrumentConnection::current();
         if (m_awaited)
-            c.exchangeEnded(false);
+            InstrumentConnection::current().exchangeEnded(false);
         tried();
+        m_hold.release();
     }
     // Work held the loop up (a record's write, a command of the user's): a held frame starts
     // its hold anew, and still waits for the line's rest.
-    void restartHold() { m_hold.restart(); }
-    void reset()
-    {
-        m_awaited = m_news = false;
-        m_hold.release();
-        m_tempoTot = -1;
-    }
+    void restartHold() { m_hold.release(); }
     // Real nanoseconds until the next step may run: 0 now, -1 when an event must bring it (the
     // reply's bytes or its time-out). A step that sends waits for the line's rest; a wrapped
     // cycle waits for its pacing.
@@ -248,9 +242,10 @@ namespace {
 // finishes with state 4 when polling goes on.
 void afbrekenAntwoord()
 {
-    if (!uitwisseling.awaited())
+    const bool verwacht = uitwisseling.awaited();
+    uitwisseling.giveUp();
+    if (!verwacht)
         return;
-    uitwisseling.cutShort();
     InstrumentConnection &c = InstrumentConnection::current();
     c.disarmReply();
     // What came of it is read by nobody else: the next frame waits for the rest to pass, and
@@ -382,13 +377,11 @@ void ResetPollCycle()
     cyclusStartMs = -1;
     tempoTotMs = -1;
     afbrekenAntwoord();
-    uitwisseling.reset();
 }
 
 void LineLost()
 {
     afbrekenAntwoord();
-    uitwisseling.reset();
     const PollHooks &h = pollHooks();
     for (qint16 d = 1; d <= MaxToestellen; ++d) {
         if (!ToestelGeldig(d))
@@ -409,7 +402,6 @@ void LineLost()
 void TakeOverLine()
 {
     afbrekenAntwoord();
-    uitwisseling.reset();
     waitForQuietLine();
     InstrumentConnection::current().dropInput();
 }
@@ -439,7 +431,6 @@ void ZetMetenActief(bool on)
     MetenActief = on;
     if (!on) {
         afbrekenAntwoord();
-        uitwisseling.reset();
     }
     call(pollHooks().measuringShown);
 }
@@ -472,7 +463,7 @@ void StartStopMeten()
     if (uitwisseling.awaited())
         return;
     // A poll held for the line's rest never goes.
-    uitwisseling.reset();
+    uitwisseling.giveUp();
     // The slot being polled is finished with state 4. Between two slots (the last one done and
     // the next not yet begun) there is none: the next slot stays first when measuring goes on,
     // and only a record that is due is written.

@@ -30,16 +30,14 @@ void ZendCommando(qint16 slot, const QByteArray &command);
 void sendFrameNow(qint16 slot, const QByteArray &command);
 // A frame held for the line's rest (see InstrumentConnection::restInNs). A line that never rests
 // holds it at most one reply time-out, counted from the hold; work that holds the caller up
-// meanwhile restarts the hold (restart()), so the frame still waits for the rest afterwards.
+// meanwhile starts the hold anew, so the frame still waits for the rest afterwards.
 class FrameHold {
 public:
     // Nanoseconds (real time) until the frame may go, 0 when it may go now. The first ask
     // starts the hold.
     qint64 mayGoInNs();
-    // The frame went, or will not go.
+    // The frame went, or will not go, or work held its sender up: a next ask starts a new hold.
     void release() { m_sinceNs = -1; }
-    void restart() { m_sinceNs = -1; }
-    bool held() const { return m_sinceNs >= 0; }
 
 private:
     qint64 m_sinceNs = -1;

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "support/language.h"
 #include "support/mainlink.h"
+#include "desktoptest.h"
 #include "xdesktop.h"
 
 #include <QApplication>
@@ -22,36 +23,6 @@
 #include <xcb/xcb.h>
 
 using namespace Hoofdmodule;
-
-namespace {
-
-// The window that holds the client on the root window (the window manager's frame once it has
-// framed it), as the server has it.
-QRect outerRect(xcb_connection_t *c, quint32 client, bool *framed)
-{
-    const quint32 root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    quint32 w = client;
-    *framed = false;
-    for (;;) {
-        xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-        if (!t)
-            return {};
-        const quint32 parent = t->parent;
-        std::free(t);
-        if (parent == root || parent == XCB_WINDOW_NONE)
-            break;
-        w = parent;
-        *framed = true;
-    }
-    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    if (!g)
-        return {};
-    const QRect r(g->x, g->y, g->width, g->height);
-    std::free(g);
-    return r;
-}
-
-} // namespace
 
 class TestControllerDialogPlace : public QObject {
     Q_OBJECT
@@ -70,7 +41,7 @@ class TestControllerDialogPlace : public QObject {
         while (waited.elapsed() < 5000) {
             QTest::qWait(20);
             bool framed = false;
-            const QRect now = outerRect(m_x, id, &framed);
+            const QRect now = outerWindowRect(m_x, id, &framed);
             if (!w->isVisible() || !framed) {
                 same = 0;
                 continue;
@@ -153,24 +124,7 @@ private slots:
     }
 };
 
-// The test needs the X window system itself, with a window manager: a desktop of its own,
-// whatever DISPLAY says.
-int main(int argc, char **argv)
-{
-    XDesktop desktop;
-    {
-        QCoreApplication probe(argc, argv);
-        if (!desktop.start(QSize(1280, 1024))) {
-            std::fprintf(stderr, "%s\n", qPrintable(desktop.error()));
-            return 1;
-        }
-    }
-    qputenv("DISPLAY", desktop.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("XAUTHORITY");
-    QApplication application(argc, argv);
-    TestControllerDialogPlace test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The test needs the X window system itself, with a window manager.
+int main(int argc, char **argv) { return runOnDesktop<TestControllerDialogPlace>(argc, argv); }
 
 #include "tst_controllerdialogplace.moc"

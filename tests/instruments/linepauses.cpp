@@ -51,15 +51,6 @@ QByteArray valueOf(int idno, int channel)
     return QByteArray::number(idno) + '.' + QByteArray::number(channel);
 }
 
-void resetLoop()
-{
-    ResetToestellen();
-    MetenActief = LoggenActief = Bezig = false;
-    ProgrammaStoppen = InstellingenHerladen = StartLoggen = false;
-    CyclusRond = CyclusVoltooid = false;
-    AantalRijen = 0;
-}
-
 } // namespace
 
 void LinePauses::initTestCase() { QLocale::setDefault(QLocale::c()); }

@@ -1,5 +1,6 @@
 #include "simline.h"
 
+#include "core/shared.h"
 #include "core/slots.h"
 #include "instruments/connection.h"
 #include "instruments/decoders.h"
@@ -77,6 +78,16 @@ void configureSlot(int slot, const QByteArray &model, int idno, int channels)
     t.Idno = idno;
     t.Kanalen = qint16(channels);
     InstellenToestelProtocol(qint16(slot));
+}
+
+void resetLoop()
+{
+    using namespace Hoofdmodule;
+    ResetToestellen();
+    MetenActief = LoggenActief = Bezig = false;
+    ProgrammaStoppen = InstellingenHerladen = StartLoggen = false;
+    CyclusRond = CyclusVoltooid = false;
+    AantalRijen = 0;
 }
 
 void wirePollLoopToLine()

@@ -59,5 +59,8 @@ public:
 // Configures a slot for a model and fills its protocol texts.
 void configureSlot(int slot, const QByteArray &model, int idno, int channels);
 
+// The poll loop's shared state as at the program's start: no slot, nothing running.
+void resetLoop();
+
 // The poll loop on the connection's line, as the program wires it (send, arm, read).
 void wirePollLoopToLine();

@@ -29,15 +29,6 @@ struct Healthy {
     int channels;
 };
 
-void resetLoop()
-{
-    ResetToestellen();
-    MetenActief = LoggenActief = Bezig = false;
-    ProgrammaStoppen = InstellingenHerladen = StartLoggen = false;
-    CyclusRond = CyclusVoltooid = false;
-    AantalRijen = 0;
-}
-
 QString instrumentSim() { return QStringLiteral(QLV2_BINARY_DIR "/tools/instrument-sim/instrument-sim"); }
 
 } // namespace

@@ -218,6 +218,17 @@ private slots:
         return c;
     }
 
+    // Slot 1 a T512 #012 on COM9, bound to the device.
+    static void t512OnCom9(const QString &device)
+    {
+        SerialPortTable::bind(9, device);
+        SeriePoort = "COM9";
+        Toestel[1].Type = "T512";
+        Toestel[1].Idno = 12;
+        Toestel[1].Kanalen = 1;
+        InstellenToestelProtocol(1);
+    }
+
     // The main window shown with its port open and the table the active window.
     static frmTabel *tableActive(ProgramWindow &w)
     {
@@ -383,12 +394,7 @@ private slots:
         Sim::Simulator sim;
         QVERIFY(sim.start());
         sim.add("T512", 12, 1);
-        SerialPortTable::bind(9, sim.devicePath());
-        SeriePoort = "COM9";
-        Toestel[1].Type = "T512";
-        Toestel[1].Idno = 12;
-        Toestel[1].Kanalen = 1;
-        InstellenToestelProtocol(1);
+        t512OnCom9(sim.devicePath());
         const QString untitled = DataMap + "/Untitled.txt";
         QFile::remove(untitled);
         TransferBestand.clear();
@@ -455,30 +461,18 @@ private slots:
         sim.setBaud(9600);
         Sim::SimulatorThread simThread(sim);
         QVERIFY(simThread.start());
-        SerialPortTable::bind(9, sim.devicePath());
-        SeriePoort = "COM9";
-        Toestel[1].Type = "T512";
-        Toestel[1].Idno = 12;
-        Toestel[1].Kanalen = 1;
-        InstellenToestelProtocol(1);
+        t512OnCom9(sim.devicePath());
         TransferBestand = DataMap + "/held.txt";
         QFile::remove(TransferBestand);
 
         Dialogs dialogs;
         ProgramWindow w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.initCommPoort();
-        frmTabel *tabel = TabelVenster();
-        tabel->StelTabelIn(true);
-        subOf(tabel)->show();
-        w.mdiArea()->setActiveSubWindow(subOf(tabel));
+        frmTabel *tabel = tableActive(w);
+        QVERIFY(tabel);
         dialogs.answerMessage(MsgBox::Yes);
         dialogs.enterOnSave = true;
         // A second of text coming in when Transfer is chosen, and a printout once
         // the capture runs.
-        w.OpenCommPoort();
-        QVERIFY(w.poortOpen());
         simThread.call([](Sim::Simulator &s) { s.transmit({QByteArray(1000, 'x') + "\r\n"}); });
         SerialPort &port = InstrumentConnection::current().MSComm1;
         QTRY_VERIFY_WITH_TIMEOUT(port.unreadInSystem() > 0 || port.inBufferCount() > 0, 2000);

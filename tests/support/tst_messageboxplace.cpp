@@ -9,6 +9,7 @@
 #include "support/language.h"
 #include "support/mainlink.h"
 #include "support/messagebox.h"
+#include "desktoptest.h"
 #include "xdesktop.h"
 
 #include <QApplication>
@@ -42,26 +43,7 @@ public:
 
     // The window that holds the client on the root window: the window manager's frame, or the
     // client itself while it is not framed. Empty when the window is unknown.
-    QRect outerRect(quint32 client)
-    {
-        quint32 w = client;
-        for (;;) {
-            xcb_query_tree_reply_t *t = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, w), nullptr);
-            if (!t)
-                return {};
-            const quint32 parent = t->parent;
-            std::free(t);
-            if (parent == m_root || parent == XCB_WINDOW_NONE)
-                break;
-            w = parent;
-        }
-        xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
-        if (!g)
-            return {};
-        const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
-        std::free(g);
-        return r;
-    }
+    QRect outerRect(quint32 client) { return outerWindowRect(m_c, client); }
     bool framed(quint32 client) { return outerRect(client).size() != clientRect(client).size(); }
     QRect clientRect(quint32 client)
     {
@@ -269,24 +251,7 @@ private slots:
     }
 };
 
-// The test needs the X window system itself, with a window manager: a desktop of its own,
-// whatever DISPLAY says.
-int main(int argc, char **argv)
-{
-    XDesktop desktop;
-    {
-        QCoreApplication probe(argc, argv);
-        if (!desktop.start(QSize(1280, 1024))) {
-            std::fprintf(stderr, "%s\n", qPrintable(desktop.error()));
-            return 1;
-        }
-    }
-    qputenv("DISPLAY", desktop.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("XAUTHORITY");
-    QApplication application(argc, argv);
-    TestMessageBoxPlace test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The test needs the X window system itself, with a window manager.
+int main(int argc, char **argv) { return runOnDesktop<TestMessageBoxPlace>(argc, argv); }
 
 #include "tst_messageboxplace.moc"

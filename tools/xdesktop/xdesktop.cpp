@@ -315,3 +315,29 @@ QList<XUser::Window> XUser::clientWindows()
     }
     return windows;
 }
+
+QRect outerWindowRect(xcb_connection_t *c, quint32 client, bool *framed)
+{
+    const quint32 root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    quint32 w = client;
+    if (framed)
+        *framed = false;
+    for (;;) {
+        xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!t)
+            return {};
+        const quint32 parent = t->parent;
+        std::free(t);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        w = parent;
+        if (framed)
+            *framed = true;
+    }
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g)
+        return {};
+    const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return r;
+}

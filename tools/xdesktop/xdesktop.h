@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -41,6 +42,11 @@ private:
     QString m_display;
     QString m_error;
 };
+
+// The rectangle of the window that holds the client on the root window, as the server has it:
+// the window manager's frame (its border included) once it has framed the client, else the
+// client itself; empty when the window is unknown. framed, when given, says which.
+QRect outerWindowRect(xcb_connection_t *c, quint32 client, bool *framed = nullptr);
 
 class XUser : public QObject {
     Q_OBJECT
