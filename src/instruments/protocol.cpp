@@ -60,18 +60,18 @@ void InstellenProtocolT57Controle(qint16 slot)
     Protocol::MetControlegetal[s] = true;
 }
 
-int AntwoordRegels(qint16 slot)
+int AntwoordRegels(qint16 slot, bool secondValues)
 {
     if (slot < 1 || slot > MaxToestellen)
         return 1;
     const ToestelGegevens &t = Toestel[slot];
     const int kanalen = qBound(1, int(t.Kanalen), MaxKanalen);
     const QString code = t.Type;
-    int regels = kanalen;
-    if (IsT57Model(code))
-        // The T575 models send their last channel as the second value of every other line.
-        regels = code.left(4) == QLatin1String("T575") ? qMax(1, kanalen - 1) : (kanalen + 1) / 2;
-    else if (code.left(4) != QLatin1String("T552"))
-        regels = (kanalen + 1) / 2; // a value and a temperature a line
+    const int gepaard = secondValues ? (kanalen + 1) / 2 : kanalen;
+    int regels = gepaard;
+    if (IsT57Model(code) && code.left(4) == QLatin1String("T575"))
+        regels = qMax(1, kanalen - 1);
+    else if (!IsT57Model(code) && code.left(4) == QLatin1String("T552"))
+        regels = kanalen; // no temperature
     return 1 + regels;
 }

@@ -25,9 +25,12 @@ ModelFamily FamilyOf(const QString &modelCode);
 bool IsT57Model(const QString &modelCode);
 
 // The lines of a whole reply to the poll: the acknowledgment and the channel lines that the
-// slot's model sends for its channels (one per channel, or one per pair of channels where a line
-// carries a second value).
-int AntwoordRegels(qint16 slot);
+// slot's model sends for its channels. secondValues: its channel lines carry a second value (a
+// standard controller's temperature, a T57's next channel), so one line serves two channels;
+// whether they do is known only once the first channel line is read, and until then the smaller
+// count (true) holds. The T575 models send their last channel as the second value of every other
+// line, and a T552 sends no temperature: their count does not depend on it.
+int AntwoordRegels(qint16 slot, bool secondValues = true);
 
 // Fills the slot's entries from its model code.
 void InstellenToestelProtocol(qint16 slot);
