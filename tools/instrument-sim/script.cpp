@@ -169,6 +169,8 @@ QString runScriptLine(Simulator &sim, const QByteArray &line,
         c->relay[size_t(r - 1)] = onOff(w[3]);
     } else if (cmd == "stop" && w.size() >= 3) {
         c->stop = onOff(w[2]);
+    } else if (cmd == "second" && w.size() >= 3) {
+        c->secondValues = onOff(w[2]);
     } else if (cmd == "maintenance" && w.size() >= 3) {
         c->maintenance = onOff(w[2]);
     } else if (cmd == "late" && w.size() >= 3) {

@@ -88,8 +88,8 @@ QList<QByteArray> Controller::channelLines() const
             for (int i = 1; i < n; ++i)
                 pairs.append({i, n});
         } else {
-            for (int i = 1; i <= n; i += 2)
-                pairs.append({i, i + 1 <= n ? i + 1 : 0});
+            for (int i = 1; i <= n; i += secondValues ? 2 : 1)
+                pairs.append({i, secondValues && i + 1 <= n ? i + 1 : 0});
         }
         bool first = true;
         for (const auto &[a, b] : pairs) {
@@ -112,11 +112,12 @@ QList<QByteArray> Controller::channelLines() const
         return lines;
     }
     const bool withTemperature = !model.startsWith("T552");
+    const bool paired = withTemperature && secondValues;
     bool first = true;
-    for (int i = 1; i <= n; i += withTemperature ? 2 : 1) {
+    for (int i = 1; i <= n; i += paired ? 2 : 1) {
         QByteArray line = head + stamp + valueOf(i) + '\t' + channel[size_t(i - 1)].unit + '\t';
         if (withTemperature)
-            line += (i + 1 <= n ? valueOf(i + 1) : QByteArray()) + '\t';
+            line += (paired && i + 1 <= n ? valueOf(i + 1) : QByteArray()) + '\t';
         line += statusOf(i, first) + "\r\n";
         lines << line;
         first = false;

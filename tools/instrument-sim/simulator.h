@@ -81,6 +81,10 @@ struct Controller {
     std::array<bool, 4> relay{};
     bool stop = false;        // regulation stopped
     bool maintenance = false; // manual service
+    // Channel lines carry a second value (a standard model's temperature, a T57's next channel):
+    // one line serves two channels. When false, every channel has a line of its own with the
+    // second value's fields empty, as a controller without a temperature sensor sends them.
+    bool secondValues = true;
     // The maintenance record's fields after "M" (phase, end date, end time, fourth field).
     QByteArray maintenanceFields = "2\t12/05/09\t10:00\t0";
     Behaviour behaviour = Behaviour::Normal;
