@@ -3,6 +3,8 @@
 #include "core/shared.h"
 #include "platform/clock.h"
 
+#include <utility>
+
 namespace {
 InstrumentConnection *installed = nullptr;
 // The trigger level of a PC serial port's receive buffer: it hands bytes on in groups of this
@@ -10,6 +12,9 @@ InstrumentConnection *installed = nullptr;
 constexpr qint64 ReceiveGroupBytes = 8;
 // However fast the line, a gap shorter than this is lost in the system's own scheduling.
 constexpr qint64 MinQuietNs = 3'000'000;
+// Bytes nobody judges may have more behind them in the next packet of a USB adapter, which hands
+// bytes on every 16 ms.
+constexpr qint64 MinUnjudgedQuietNs = 20'000'000;
 }
 
 void TickTimer::setInterval(int ms)
@@ -60,11 +65,18 @@ InstrumentConnection::InstrumentConnection(QObject *parent) : QObject(parent)
         emit replyProgress();
     });
     connect(&MSComm1, &SerialPort::readyRead, this, &InstrumentConnection::onReadyRead);
-    // A port opened anew holds nothing of before, and owes no rest to an exchange of before.
+    // A port opened anew holds nothing of before. The rest owed is the line's, not the port's:
+    // on the line it was owed on, a reply cut short by the close may still be coming, so the
+    // rest counts from the reopen. Another line owes nothing to an exchange of this one.
     connect(&MSComm1, &SerialPort::opened, this, [this] {
         m_unreadNoted = 0;
-        m_lastInputNs = m_lastSendNs = -1;
-        m_longRest = m_lastBatchWhole = false;
+        const QString line = MSComm1.devicePath();
+        if (line != std::exchange(m_linePath, line)) {
+            m_lastInputNs = m_lastSendNs = -1;
+            m_longRest = m_lastBatchWhole = m_lastInputJudged = false;
+        } else if (m_lastInputNs >= 0 || m_lastSendNs >= 0) {
+            m_lastInputNs = m_lineClock.nsecsElapsed();
+        }
     });
     connect(&MSComm1, &SerialPort::lost, this, [this] {
         if (m_armed)
@@ -107,8 +119,10 @@ QByteArray InstrumentConnection::readInput(bool portJustRead)
     // Only NUL and 255 are line noise; blanks belong to the replies.
     bytes.removeIf([](char c) { return c == '\0' || c == '\xff'; });
     BufferRS232.append(bytes);
-    if (m_armed && !bytes.isEmpty())
+    if (m_armed && !bytes.isEmpty()) {
         m_arrivals.push_back({BufferRS232.size(), now, lookBefore});
+        m_lineEnds += bytes.count('\n');
+    }
     if (!bytes.isEmpty() && Hoofdmodule::ToonCodeOntvangen)
         emit received(bytes);
     return bytes;
@@ -132,6 +146,7 @@ void InstrumentConnection::noteInput(qint64 count)
         return;
     m_lastInputNs = m_lineClock.nsecsElapsed();
     m_lastBatchWhole = count >= ReceiveGroupBytes;
+    m_lastInputJudged = false;
 }
 
 void InstrumentConnection::noteUnread()
@@ -144,9 +159,10 @@ void InstrumentConnection::noteUnread()
     m_unreadNoted = unread;
 }
 
-void InstrumentConnection::frameSent()
+void InstrumentConnection::frameSent(const QByteArray &address)
 {
     m_lastSendNs = m_lineClock.nsecsElapsed();
+    m_lastAddress = address;
     // A new exchange: until it is judged, the next frame needs only the short rest, as for the
     // exchanges nobody judges (a command's echo, a download's lines).
     m_longRest = false;
@@ -156,11 +172,13 @@ void InstrumentConnection::exchangeEnded(bool whole)
 {
     m_longRest = !whole;
     // A reply read whole is all its controller sends: its last group has nothing behind it.
-    if (whole)
+    if (whole) {
         m_lastBatchWhole = false;
+        m_lastInputJudged = true;
+    }
 }
 
-qint64 InstrumentConnection::restInNs(qint64 longRestNs)
+qint64 InstrumentConnection::restInNs(qint64 longRestNs, const QByteArray &to)
 {
     if (!MSComm1.isOpen())
         return 0;
@@ -176,9 +194,17 @@ qint64 InstrumentConnection::restInNs(qint64 longRestNs)
     // A PC's serial port hands bytes on in groups as its receive buffer fills, and the rest
     // once the line has rested. After a group or more the line may still be carrying the next
     // one, which the system hands on with delays of its own.
-    qint64 rest = m_lastBatchWhole ? character * (7 + 2 * ReceiveGroupBytes) / 2 + MinQuietNs
-                                   : qMax(character * 7 / 2, MinQuietNs);
-    if (m_longRest) {
+    const qint64 shortRest = qMax(character * 7 / 2, MinQuietNs);
+    qint64 rest = shortRest;
+    if (!m_lastInputJudged) {
+        rest = qMax(rest, MinUnjudgedQuietNs);
+        if (m_lastBatchWhole)
+            rest = qMax(rest, character * (7 + 2 * ReceiveGroupBytes) / 2 + MinQuietNs);
+    }
+    if (m_longRest && !to.isEmpty() && to == m_lastAddress) {
+        // The same controller again: what is left of its reply comes before its acknowledgment.
+        rest = shortRest;
+    } else if (m_longRest) {
         // A controller that has not begun its reply may still answer up to a time-out after the
         // frame.
         from = qMax(from, m_lastSendNs);
@@ -191,13 +217,13 @@ qint64 InstrumentConnection::restInNs(qint64 longRestNs)
 
 void InstrumentConnection::armReply(qint64 deadlineMs, int lines)
 {
-    m_wholeLines = qMax(1, lines);
     m_armed = true;
     m_replyStartMs = Clock::current().monotonicMs();
     m_lastLookMs = m_replyStartMs;
     m_arrivals.clear();
     m_arrivals.push_back({BufferRS232.size(), m_replyStartMs, m_replyStartMs});
-    m_lineEnds = 0;
+    m_lineEnds = BufferRS232.count('\n');
+    m_wholeLines = m_lineEnds + qMax(1, lines);
     setReplyWait(deadlineMs);
 }
 
@@ -226,10 +252,9 @@ void InstrumentConnection::onReadyRead()
         return;
     }
     const QByteArray bytes = readInput(true);
-    // A reply is judged once it may be whole: replayed sooner, it could only be found
-    // incomplete, and a replay later judges it the same, by when its bytes came. Lines of
-    // another reply before it make the first try early; every line end after that tries again.
-    m_lineEnds += bytes.count('\n');
+    // A reply is tried once it may be whole: tried sooner, it could only be found incomplete,
+    // and a try later judges it the same, by when its bytes came. A try that found it
+    // incomplete said how many line ends the next one needs; before that, no line brings one.
     if (m_lineEnds >= m_wholeLines && bytes.contains('\n'))
         emit replyProgress();
 }

@@ -72,9 +72,14 @@ public:
     // when the reply may be whole, when the wait's time-out has come or when the
     // port went away. The decoder then runs over what came (see replayReply in the transport).
     // Armed right after the frame went out; any other send disarms it.
-    // lines: the line ends of a whole reply; it is first tried once that many are in (or at its
-    // time-out): tried sooner, it could only be found incomplete.
+    // lines: the line ends of a whole reply as far as it can be told before a line of it is
+    // read; it is first tried once that many are in (or at its time-out): tried sooner, it could
+    // only be found incomplete.
     void armReply(qint64 deadlineMs, int lines = 2);
+    // A try found the reply incomplete: the next one is worth making once BufferRS232 holds
+    // that many line ends (or at the wait's time-out, or when the port goes). Until then new
+    // bytes bring no try.
+    void wantLineEnds(qsizetype lineEnds) { m_wholeLines = qMax<qsizetype>(1, lineEnds); }
     void disarmReply();
     bool replyArmed() const { return m_armed; }
     qint64 replyStartMs() const { return m_replyStartMs; }
@@ -96,18 +101,24 @@ public:
 
     // A frame goes out only once the line has rested, so no frame meets a reply still coming.
     // After a reply read whole (every line its channels ask for) a short rest will do: 3.5
-    // character times, a few ms at least (for bytes nobody judges, such as unasked text, a group
-    // of the port's receive buffer may have more behind it: 11.5 character times and 3 ms after
-    // one). After any other end of an exchange (a reply rejected,
-    // another's number, a time-out with bytes in, a decoder that left before the controller's
-    // last line, an exchange cut short) the line must rest one reply time-out: controllers pause
+    // character times, a few ms at least. Bytes nobody judges, such as unasked text or a
+    // command's echo, may have more behind them: they rest 20 ms at least, and 11.5 character
+    // times and 3 ms after a whole group of the port's receive buffer. After any other end of an
+    // exchange (a reply rejected, another's number, a time-out with bytes in, a decoder that
+    // left before the controller's last line, an exchange cut short) the line must rest one
+    // reply time-out before a frame to another controller or a command: controllers pause
     // between their lines up to that long, and ports hand bytes on in packets, so the rest of
     // that reply may still be on its way. The rest is counted in real time (the line's own
     // clock, whatever clock the program runs on) from the last byte seen or the last frame sent.
-    void frameSent();
+    // address: the frame's address text, which says which controller may answer it.
+    void frameSent(const QByteArray &address = {});
     void exchangeEnded(bool whole);
     // Nanoseconds until the line has rested, 0 when it has. longRestNs: one reply time-out.
-    qint64 restInNs(qint64 longRestNs);
+    // to: the address of the frame that waits. The long rest owed after an exchange that did
+    // not end whole is owed by a frame to another controller or a command (no address): a
+    // frame to the controller that sent the last reply needs only the short rest, since what is
+    // left of that reply comes before the controller's next acknowledgment and is dropped there.
+    qint64 restInNs(qint64 longRestNs, const QByteArray &to = {});
     bool longRestAsked() const { return m_longRest; }
     qint64 lineClockNs() const { return m_lineClock.nsecsElapsed(); }
     // Clears what the port holds unread. Every clear of the port's input goes through here: what
@@ -131,8 +142,8 @@ private:
     bool m_armed = false;
     qint64 m_replyStartMs = 0;
     qint64 m_replyDeadlineMs = 0;
-    qsizetype m_lineEnds = 0; // line ends in the reply so far
-    qsizetype m_wholeLines = 2; // line ends of a whole reply
+    qsizetype m_lineEnds = 0; // line ends in BufferRS232 while a reply is armed
+    qsizetype m_wholeLines = 2; // line ends that make the next try worth its while
     std::vector<Arrival> m_arrivals;
     qint64 m_lastLookMs = 0;
     QTimer m_replyTimer;
@@ -140,6 +151,12 @@ private:
     qint64 m_lastInputNs = -1;
     qint64 m_lastSendNs = -1;
     bool m_longRest = false;
+    // The device of the line the rest is owed on.
+    QString m_linePath;
+    // The address of the last frame sent.
+    QByteArray m_lastAddress;
+    // The last bytes that came ended a reply read whole: nothing of them is still on its way.
+    bool m_lastInputJudged = false;
     // The last batch filled at least a group of the port's receive buffer: more may be behind
     // it, unless it ended a reply read whole.
     bool m_lastBatchWhole = false;

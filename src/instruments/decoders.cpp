@@ -181,12 +181,24 @@ bool lezenMeting(qint16 slot, bool t57)
     r.clear();
     heelGelezen = false;
 
+    // The lines the reply still holds, said to the wait before it waits: the acknowledgment
+    // and the fewest channel lines the slot's channels may come in. Whether a channel line
+    // serves two channels (a second value filled) is known from the first one.
+    bool tweeWaarden = true;
+    int kanaalRegels = 0; // channel lines taken since the acknowledgment
+    const auto wachtOpRegel = [&] {
+        replyLinesToCome(AntwoordRegels(slot, tweeWaarden) - 1 - kanaalRegels);
+        WachtOpAntwoord(r, crlf, 0);
+        if (!replyTimedOut())
+            ++kanaalRegels;
+    };
     const QByteArray adres = AdresTekst(t.Idno).toLatin1();
     // Lines before this controller's acknowledgment are not its reply: the tail of an earlier
     // reply, a line too many of the controller polled before, a late answer. They are dropped
     // (the terminal has shown them as received) and count against nobody; an acknowledgment
     // of another controller is let pass, and the wait goes on for this one's own.
     for (int vreemd = 0;; ++vreemd) {
+        replyLinesToCome(MinsteAntwoordRegels(slot));
         WachtOpAntwoord(r, einde, 0);
         const qsizetype eindeOp = einde.isEmpty() ? -1 : r.indexOf(einde);
         if (eindeOp < 0)
@@ -237,7 +249,7 @@ bool lezenMeting(qint16 slot, bool t57)
             continue;
         }
 
-        WachtOpAntwoord(r, crlf, 0);
+        wachtOpRegel();
         if (!c.CommConditiesOK())
             return false;
         if (replyTimedOut()) {
@@ -257,12 +269,13 @@ bool lezenMeting(qint16 slot, bool t57)
                 return false;
             LezenTijdVeld(r, tijdstip, slot);
             k = 1;
+            kanaalRegels = 0;
         }
         if (!adresKlopt(r, slot))
             return false;
         if (k == 1) {
             while (!binnenEersteDrie(r, eersteTeken)) {
-                WachtOpAntwoord(r, crlf, 0);
+                wachtOpRegel();
                 if (!c.MSComm1.isOpen() || replyTimedOut())
                     return false;
                 if (r.contains(einde)) {
@@ -270,6 +283,7 @@ bool lezenMeting(qint16 slot, bool t57)
                         return false;
                     LezenTijdVeld(r, tijdstip, slot);
                     k = 1;
+                    kanaalRegels = 0;
                 } else if (!binnenEersteDrie(r, eersteTeken)) {
                     if (!t57)
                         MarkerenToestelDefect(slot);
@@ -290,6 +304,7 @@ bool lezenMeting(qint16 slot, bool t57)
             break;
         }
         const QByteArray tweedeVeld = volgendVeld(r, scheiding);
+        const bool eersteKanaalRegel = eersteRegel;
         if (eersteRegel) {
             if (positie(tweedeVeld, tweedeTeken) < 2) {
                 if (!t57)
@@ -313,6 +328,8 @@ bool lezenMeting(qint16 slot, bool t57)
         int m = k; // the channel that receives the status text
         if (t57) {
             const QString n = neemGetal(r);
+            if (eersteKanaalRegel)
+                tweeWaarden = !n.isEmpty();
             if (!n.isEmpty()) {
                 VerwijderTotRegeleinde(r);
                 const int j = laatsteUitTweede ? t.Kanalen : k + 1;
@@ -334,6 +351,8 @@ bool lezenMeting(qint16 slot, bool t57)
             }
         } else if (metTemperatuur) {
             const QString n = neemGetal(r);
+            if (eersteKanaalRegel)
+                tweeWaarden = !n.isEmpty();
             if (!n.isEmpty() && k < MaxKanalen) {
                 ++k;
                 KanaalGegevens &temperatuur = t.Kanaal[size_t(k)];

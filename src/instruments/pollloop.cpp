@@ -99,6 +99,9 @@ public:
         m_news = false;
         m_hold.release();
     }
+    // A try found the reply incomplete: the next one waits for news (the lines the decoder
+    // still needs, the wait's time-out, a lost port).
+    void waitForNews() { m_news = false; }
     // The reply was tried: read or failed (the decoder told the line how it ended), or cut
     // short by another send.
     void tried()
@@ -133,7 +136,8 @@ public:
         }
         // State 1 done: the next step sends the slot's poll.
         if (Toestellen::OpvraagStatus == 1 && ToestelGeldig(Toestellen::HuidigToestel))
-            return m_hold.mayGoInNs();
+            return m_hold.mayGoInNs(
+                AdresTekst(Toestel[Toestellen::HuidigToestel].Idno).toLatin1());
         m_hold.release();
         return 0;
     }
@@ -573,7 +577,9 @@ void OpvragenToestel(qint16 slot, qint16 &state)
     case 3: {
         const ReadResult read = h.readReply ? h.readReply(slot) : ReadResult::Failed;
         if (read == ReadResult::Waiting) {
-            // Not all in yet: the reply's bytes or its time-out bring the next try.
+            // Not all in yet: the reply's bytes or its time-out bring the next try, not the
+            // next turn.
+            uitwisseling.waitForNews();
             state = 2;
             return;
         }

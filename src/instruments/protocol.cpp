@@ -75,3 +75,10 @@ int AntwoordRegels(qint16 slot, bool secondValues)
         regels = kanalen; // no temperature
     return 1 + regels;
 }
+
+int MinsteAntwoordRegels(qint16 slot)
+{
+    if (slot >= 1 && slot <= MaxToestellen && IsT57Model(Toestel[slot].Type))
+        return 2;
+    return AntwoordRegels(slot);
+}

@@ -31,6 +31,10 @@ bool IsT57Model(const QString &modelCode);
 // count (true) holds. The T575 models send their last channel as the second value of every other
 // line, and a T552 sends no temperature: their count does not depend on it.
 int AntwoordRegels(qint16 slot, bool secondValues = true);
+// The fewest lines a reply to the poll may hold and be read: AntwoordRegels, except that a T57
+// may send a maintenance record in place of its channel lines. A reply is first tried once that
+// many lines are in.
+int MinsteAntwoordRegels(qint16 slot);
 
 // Fills the slot's entries from its model code.
 void InstellenToestelProtocol(qint16 slot);

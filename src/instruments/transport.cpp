@@ -16,6 +16,7 @@ struct Replay {
     qint64 waitStartMs;   // when the current wait began
     qint64 nowMs;
     bool timedOut = false;
+    int linesToCome = 1; // as the decoder said before its current wait
 
     // The batch that brought the byte before offset end.
     const InstrumentConnection::Arrival *batchOf(qsizetype end) const
@@ -59,6 +60,8 @@ void replayWait(Replay &a, QByteArray &reply, const QByteArray &terminator)
             a.timedOut = true;
             a.waitStartMs = deadline;
         } else {
+            // No try before the lines the decoder still needs are in, or this wait times out.
+            a.c.wantLineEnds(a.bytes.left(a.taken).count('\n') + qMax(1, a.linesToCome));
             a.c.setReplyWait(deadline);
             throw NotYetIn{};
         }
@@ -149,7 +152,7 @@ void sendFrameNow(qint16 slot, const QByteArray &command)
     if (!c.MSComm1.isOpen())
         return;
     c.MSComm1.flush();
-    c.frameSent();
+    c.frameSent(AdresTekst(Toestel[slot].Idno).toLatin1());
     c.MSComm1.setDtr(true);
     c.MSComm1.setRts(false);
     if (Hoofdmodule::ToonCodeZenden)
@@ -161,11 +164,11 @@ qint64 replyTimeoutNs()
     return qint64(StandaardWachttijd(Hoofdmodule::Baudrate)) * 100'000'000LL;
 }
 
-qint64 FrameHold::mayGoInNs()
+qint64 FrameHold::mayGoInNs(const QByteArray &to)
 {
     InstrumentConnection &c = InstrumentConnection::current();
     const qint64 longest = replyTimeoutNs();
-    const qint64 rest = c.restInNs(longest);
+    const qint64 rest = c.restInNs(longest, to);
     if (rest <= 0)
         return 0;
     const qint64 now = c.lineClockNs();
@@ -265,7 +268,7 @@ void expectReply(qint16 slot)
     if (!c.MSComm1.isOpen() || !validSlot(slot))
         return;
     const qint64 limitMs = qint64(StandaardWachttijd(Hoofdmodule::Baudrate)) * 100;
-    c.armReply(Clock::current().monotonicMs() + limitMs, AntwoordRegels(slot));
+    c.armReply(Clock::current().monotonicMs() + limitMs, MinsteAntwoordRegels(slot));
 }
 
 ReplayOutcome replayReply(const std::function<void()> &decode)
@@ -288,6 +291,12 @@ ReplayOutcome replayReply(const std::function<void()> &decode)
     c.BufferRS232.remove(0, a.taken);
     c.disarmReply();
     return ReplayOutcome::Complete;
+}
+
+void replyLinesToCome(int lines)
+{
+    if (replay)
+        replay->linesToCome = lines;
 }
 
 bool replyTimedOut()

@@ -35,7 +35,8 @@ class FrameHold {
 public:
     // Nanoseconds (real time) until the frame may go, 0 when it may go now. The first ask
     // starts the hold.
-    qint64 mayGoInNs();
+    // to: the frame's address (see InstrumentConnection::restInNs); none for a command.
+    qint64 mayGoInNs(const QByteArray &to = {});
     // The frame went, or will not go, or work held its sender up: a next ask starts a new hold.
     void release() { m_sinceNs = -1; }
 
@@ -72,5 +73,10 @@ enum class ReplayOutcome { Complete, Incomplete, NotArmed };
 // Arms the connection for the reply to the poll just sent to the slot.
 void expectReply(qint16 slot);
 ReplayOutcome replayReply(const std::function<void()> &decode);
+// The decoder says, before a wait, how many line ends the reply still holds from there (this
+// wait's own included). A replayed wait that finds its line still to come asks for no new try
+// before that many have come: what a whole reply holds is the decoder's to say, not a guess.
+// Outside a replay it does nothing.
+void replyLinesToCome(int lines);
 // Whether the last WachtOpAntwoord ended by its time-out (TellerCOMM reached AntwoordWachttijd).
 bool replyTimedOut();

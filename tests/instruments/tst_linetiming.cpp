@@ -250,6 +250,55 @@ private slots:
         line.MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
     }
 
+    // After an exchange that did not end whole, the long rest is owed by a frame to another
+    // controller or a command; the controller whose reply it was may be asked again after the
+    // short rest (the rest of its reply comes before its next acknowledgment and is dropped
+    // there). The rest owed is the line's: closing and opening the port keeps it, and another
+    // line owes nothing.
+    void restOwedAfterAFailedExchange_data()
+    {
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("reopen"); // 0: open all along, 1: the same line, 2: another line
+        QTest::addColumn<bool>("longRest");
+        QTest::newRow("the same controller") << QByteArray("#007") << 0 << false;
+        QTest::newRow("another controller") << QByteArray("#008") << 0 << true;
+        QTest::newRow("a command") << QByteArray() << 0 << true;
+        QTest::newRow("another controller, port opened again") << QByteArray("#008") << 1 << true;
+        QTest::newRow("the same controller, port opened again") << QByteArray("#007") << 1
+                                                                << false;
+        QTest::newRow("a command, another line opened") << QByteArray() << 2 << false;
+    }
+    void restOwedAfterAFailedExchange()
+    {
+        QFETCH(QByteArray, to);
+        QFETCH(int, reopen);
+        QFETCH(bool, longRest);
+        resetLoop();
+        SimLine s(37);
+        s.sim.add("T512", 7, 1).behaviour = Sim::Behaviour::Silent;
+        QVERIFY(s.open());
+        configureSlot(1, "T512", 7, 1);
+        InstrumentConnection &line = InstrumentConnection::current();
+        sendFrameNow(1, Protocol::PollCommando[1]);
+        line.exchangeEnded(false);
+        Sim::Simulator other;
+        if (reopen) {
+            line.MSComm1.close();
+            if (reopen == 2) {
+                QVERIFY(other.start());
+                SerialPortTable::bind(s.portNumber, other.devicePath());
+            }
+            QTest::qWait(50);
+            QVERIFY(line.MSComm1.open());
+        }
+        const qint64 longest = replyTimeoutNs();
+        const qint64 rest = line.restInNs(longest, to);
+        if (longRest)
+            QVERIFY2(rest > longest / 2, qPrintable(QString::number(rest)));
+        else
+            QVERIFY2(rest < longest / 10, qPrintable(QString::number(rest)));
+    }
+
     // A poll held for a line that never rests goes at most one reply time-out after the hold
     // began; work that holds polling meanwhile (a record's write with its question, a command of
     // the user's) does not use that time up: once it ends, the poll still waits for the rest.

@@ -1,0 +1,151 @@
+// A reply is tried when news may have made it whole (a line came, its wait timed out), never
+// again on the same bytes: a controller that sends one line a channel, or pauses between its
+// lines, costs a try a line at most, not a loop that spins until the line comes.
+#include "core/shared.h"
+#include "core/slots.h"
+#include "instruments/connection.h"
+#include "instruments/pollloop.h"
+#include "platform/clock.h"
+#include "simline.h"
+
+#include <QLocale>
+#include <QMap>
+#include <QtTest>
+
+using namespace Hoofdmodule;
+
+namespace {
+
+struct Model {
+    const char *code;
+    int channels;
+};
+
+// Every model, each with the channels that make its reply longest.
+const Model models[] = {{"T512", 4}, {"T542", 2}, {"T552", 3}, {"T574", 4}, {"T578", 3},
+                        {"T575", 3}, {"T5741", 4}, {"T5781", 2}, {"T5751", 4}};
+
+int idnoOf(int slot) { return 40 + slot; }
+
+// Channel k of each controller sends idno.k.
+QByteArray valueOf(int idno, int channel)
+{
+    return QByteArray::number(idno) + '.' + QByteArray::number(channel);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Sim::Delivery)
+
+class TestReplyTries : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanup()
+    {
+        pollHooks() = PollHooks();
+        resetLoop();
+        Baudrate = QStringLiteral("9600");
+    }
+
+    void atMostOneTryPerLine_data()
+    {
+        QTest::addColumn<bool>("secondValues");
+        QTest::addColumn<Sim::Delivery>("delivery");
+        QTest::addColumn<int>("pauseMs");
+        for (bool second : {true, false}) {
+            const char *lines = second ? "second values filled" : "one line a channel";
+            QTest::addRow("%s, UART groups", lines) << second << Sim::Delivery::Uart << 0;
+            QTest::addRow("%s, byte by byte", lines) << second << Sim::Delivery::Bytes << 0;
+            QTest::addRow("%s, USB packets", lines) << second << Sim::Delivery::UsbPackets << 0;
+            QTest::addRow("%s, 200 ms between lines", lines)
+                << second << Sim::Delivery::Lines << 200;
+        }
+    }
+    void atMostOneTryPerLine()
+    {
+        QFETCH(bool, secondValues);
+        QFETCH(Sim::Delivery, delivery);
+        QFETCH(int, pauseMs);
+        resetLoop();
+        SimLine s(43, true);
+        s.sim.setBaud(9600);
+        s.sim.setDelivery(delivery);
+        int slot = 0;
+        for (const Model &m : models) {
+            ++slot;
+            Sim::Controller &c = s.sim.add(m.code, idnoOf(slot), m.channels);
+            for (int k = 1; k <= m.channels; ++k)
+                c.channel[size_t(k - 1)].value = valueOf(idnoOf(slot), k);
+            c.secondValues = secondValues;
+            c.linePauseMs = pauseMs;
+            configureSlot(slot, m.code, idnoOf(slot), m.channels);
+        }
+        QVERIFY(s.open());
+        // The line's own time: a controller pausing between its lines must not look silent.
+        Clock::install(nullptr);
+        Baudrate = QStringLiteral("9600");
+
+        // The lines of each controller's reply, as its simulator sends them.
+        QMap<int, int> linesOf;
+        s.onSim([&](Sim::Simulator &sim) {
+            for (int d = 1; d <= slot; ++d)
+                linesOf[d] = int(sim.find(idnoOf(d))->normalReply().count('\n'));
+        });
+
+        wirePollLoopToLine();
+        PollHooks &h = pollHooks();
+        QMap<int, int> tries;
+        const auto read = h.readReply;
+        h.readReply = [&](int d) {
+            ++tries[d];
+            return read(d);
+        };
+        int cycles = 0;
+        QStringList misread;
+        h.showReading = [&](int d) {
+            const ToestelGegevens &t = Toestel[d];
+            for (int k = 1; k <= t.Kanalen; ++k) {
+                const QString expected = QString::fromLatin1(valueOf(idnoOf(d), k));
+                if (t.FoutTeller != 0 || t.Kanaal[size_t(k)].Waarde != expected)
+                    misread << QStringLiteral("cycle %1: %2 #%3 channel %4: '%5', errors %6")
+                                   .arg(cycles)
+                                   .arg(t.Type)
+                                   .arg(t.Idno)
+                                   .arg(k)
+                                   .arg(t.Kanaal[size_t(k)].Waarde)
+                                   .arg(t.FoutTeller);
+            }
+        };
+        h.cycleEnded = [&] {
+            if (++cycles >= 3)
+                ProgrammaStoppen = true;
+        };
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, [] { ProgrammaStoppen = true; });
+        giveUp.start(120000);
+        StartenMeten();
+        QVERIFY2(cycles >= 3, "the loop stopped before its cycles were done");
+
+        QStringList tooMany;
+        for (int d = 1; d <= slot; ++d) {
+            const int exchanges = int(s.sim.framesOf(idnoOf(d)).size());
+            // Once a line of the reply came, and once its last wait timed out.
+            const int allowed = exchanges * (linesOf[d] + 1);
+            if (exchanges == 0 || tries[d] > allowed)
+                tooMany << QStringLiteral("%1 (%2 lines a reply): %3 tries in %4 exchanges")
+                               .arg(Toestel[d].Type)
+                               .arg(linesOf[d])
+                               .arg(tries[d])
+                               .arg(exchanges);
+        }
+        QVERIFY2(tooMany.isEmpty(), qPrintable(tooMany.join(QLatin1Char('\n'))));
+        // The T575 models read no more channels than their lines carry: every other value was
+        // read where it belongs.
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestReplyTries)
+#include "tst_replytries.moc"
