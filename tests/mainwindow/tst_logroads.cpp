@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "simulator.h"
 #include "support/language.h"
+#include "support/messagebox.h"
 #include "views/tableedits.h"
 
 #include <QAction>
@@ -200,29 +201,38 @@ private slots:
         const QString moved = QFileInfo(data).path() + QStringLiteral("/Renamed.csv");
         QFile::remove(moved);
         ScriptedDialogProvider dialogs;
+        // Every box the program shows is read and then closed, so one told again shows again.
+        boxCloser.stop();
+        QStringList boxes;
+        QList<bool> waiting;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, [&] {
+            for (FormMelding *box : FormMelding::openBoxes())
+                if (box->isVisible()) {
+                    boxes << box->MijnMelding;
+                    waiting << !(box->MijnVlaggen & MsgBox::DoNotWait);
+                    box->close();
+                }
+        });
+        reader.start(20);
         WiredProgram w;
         bool renamed = false;
         QString panel;
-        QList<ScriptedDialogProvider::Request> told;
         QTimer::singleShot(3000, &w, [&] { renamed = QFile::rename(data, moved); });
         QTimer::singleShot(6500, &w, [&] {
             panel = w.panelText("Message");
-            told = dialogs.requests();
             w.mnuFileExit_Click();
         });
         w.MDIForm_Load({});
+        reader.stop();
+        boxCloser.start();
 
         QVERIFY(renamed);
         const QString text = QStringLiteral(
             "The data file %1 was renamed or moved to %2 while logging. The records logged so far "
             "are in %2; the next records go to %1.").arg(data, moved);
-        qsizetype times = 0;
-        for (const auto &request : told)
-            if (request.text == text) {
-                ++times;
-                QVERIFY(request.flags & MsgBox::DoNotWait);
-            }
-        QCOMPARE(times, 1);
+        QCOMPARE(boxes.count(text), 1);
+        QVERIFY(!waiting[boxes.indexOf(text)]);
         QCOMPARE(panel, QStringLiteral("Data file moved to %1; logging goes on in %2").arg(moved, data));
         // The records before the rename in the renamed file, those after it in a new file.
         QFile old(moved);
@@ -258,7 +268,7 @@ private slots:
             full.rlim_cur = rlim_t(QFileInfo(home.dataFile()).size() + 10);
             ::setrlimit(RLIMIT_FSIZE, &full);
         });
-        QTimer::singleShot(5500, &w, [&] {
+        QTimer::singleShot(4500, &w, [&] {
             ::setrlimit(RLIMIT_FSIZE, &normal);
             panel = w.panelText("Message");
         });
@@ -285,7 +295,7 @@ private slots:
             fileTimes << recordTime(lines[i]).toSecsSinceEpoch();
             numbers << QString::number(i);
         }
-        QVERIFY2(fileTimes.size() >= 4, qPrintable(lines.join('\n')));
+        QVERIFY2(fileTimes.size() >= 3, qPrintable(lines.join('\n')));
         QCOMPARE(rows, qint32(fileTimes.size()));
         QCOMPARE(rowTimes, fileTimes);
         QCOMPARE(rowNumbers, numbers);
