@@ -49,7 +49,36 @@ QString joinFields(const QStringList &fields)
 
 const QByteArray lineEnd("\r\n");
 
+// The text of language entry `index` with "##" replaced by `two` and "#" by `one`, in one pass:
+// a name that holds a "#" itself stays as it is.
+QString withNames(int index, const QString &one, const QString &two)
+{
+    const QString text = Taaltekst(index);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('#')) {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('#')) {
+            out += QDir::toNativeSeparators(two);
+            ++i;
+        } else {
+            out += QDir::toNativeSeparators(one);
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QString dataFileMovedText(const QString &name, const QString &movedTo)
+{
+    return movedTo.isEmpty() ? withNames(591, name, QString()) : withNames(590, name, movedTo);
+}
+
+QString dataFileMovedStatus(const QString &name, const QString &movedTo)
+{
+    return movedTo.isEmpty() ? withNames(593, name, QString()) : withNames(592, name, movedTo);
+}
 
 QString SchrijfFoutTekst(const QString &path, int errnum)
 {
@@ -288,6 +317,36 @@ bool DataLog::nameMovedOn() const
     return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
 }
 
+QString DataLog::heldFilePath() const
+{
+    struct stat held {};
+    if (::fstat(m_file.handle(), &held) != 0 || held.st_nlink == 0)
+        return QString();
+    // The system keeps the open file's present name.
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    char target[4096];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return QString();
+    const QString path = QFile::decodeName(QByteArray(target, qsizetype(length)));
+    // Another name of the file was removed, not this one's.
+    if (!path.startsWith(QLatin1Char('/')) || path.endsWith(QLatin1String(" (deleted)")))
+        return QString();
+    return path;
+}
+
+void DataLog::tellMoved()
+{
+    const QString name = m_file.fileName();
+    const QString movedTo = heldFilePath();
+    // Once, when it is found, and without waiting: polling goes on underneath. The records
+    // before are where the file went; the user should know both names.
+    WindowHost::current().message(dataFileMovedText(name, movedTo),
+                                  MsgBox::OkOnly | MsgBox::Exclamation | MsgBox::DoNotWait,
+                                  Meetbestandsnaam);
+    emit dataFileMoved(name, movedTo);
+}
+
 bool DataLog::convertToUtf8()
 {
     const QString path = m_file.fileName();
@@ -333,8 +392,10 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
     // The handle is kept from one record to the next; a file that lost the name since (made
     // the backup by an accept or a Save as, renamed or removed by another program) is no
     // longer the data file: the record goes to the file that now bears the name.
-    if (m_file.isOpen() && nameMovedOn())
+    if (m_file.isOpen() && nameMovedOn()) {
+        tellMoved();
         m_file.close();
+    }
     const QString path = m_file.isOpen() ? m_file.fileName() : VervangDatum(Meetbestandsnaam);
     if (!m_file.isOpen() && !openFile(path)) {
         recordFailed(path);

@@ -232,6 +232,21 @@ NotedBytes parseNote(const QString &sizeText, const QString &hashText)
     return sizeRead ? NotedBytes{size, QByteArray::fromHex(hashText.toLatin1())} : NotedBytes{};
 }
 
+// A note about this data file whose size or hash is not what the program writes (a number,
+// and 64 hex digits): the bytes the copy was made from cannot be checked against the data file.
+bool noteDamaged(const QString &naam)
+{
+    const QString section = noteSection(naam);
+    if (section.isEmpty())
+        return false;
+    bool sizeRead = false;
+    const qint64 size = Registry::read(RegisterNaam, section, QStringLiteral("Size"))
+                            .toLongLong(&sizeRead);
+    const QString hash = Registry::read(RegisterNaam, section, QStringLiteral("Hash"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return !sizeRead || size < 0 || !sha256.match(hash).hasMatch();
+}
+
 // What the working copy of the data file was made from; nothing when no note is about this
 // data file (a copy left by an older program).
 NotedBytes workingCopySource(const QString &naam)
@@ -360,7 +375,8 @@ bool grownSince(const QString &data, const QString &working)
 struct AcceptResult {
     // SourceUnknown: a copy without its note, and a data file grown since; NoteNotKept: the
     // settings file could not take the note that makes a retried accept safe.
-    enum Outcome { Done, SourceChanged, SourceUnknown, NoteNotKept, Failed } outcome;
+    // NoteDamaged: the note of the copy's source cannot be read, so a change cannot be told.
+    enum Outcome { Done, SourceChanged, SourceUnknown, NoteDamaged, NoteNotKept, Failed } outcome;
     int failure = 0; // errno of a failure
     QString file{};  // the file a failure could not write
 };
@@ -382,6 +398,8 @@ AcceptResult backupWith(const QString &naam, const QString &copy)
 // SourceChanged when the data file differs from the copy's source in any other way.
 AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
 {
+    if (noteDamaged(naam))
+        return {AcceptResult::NoteDamaged};
     const NotedBytes source = workingCopySource(naam);
     QFile data(naam);
     // No data file: the copy simply becomes the data file. A copy of unknown source (a program
@@ -759,6 +777,9 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
             break;
         case AcceptResult::SourceUnknown:
             changed = keepEditsApart(echt, naam, working, 583);
+            break;
+        case AcceptResult::NoteDamaged:
+            changed = keepEditsApart(echt, naam, working, 595);
             break;
         case AcceptResult::NoteNotKept:
             tellNoteNotKept(naam);

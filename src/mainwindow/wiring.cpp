@@ -462,7 +462,7 @@ void installPollHooks(mdiQLV2 &w)
     };
     h.readReply = [](int slot) { return tryReadReading(qint16(slot)); };
     h.writeRecord = [](const QString &info, int tnr) {
-        DataLog::instance().SchrijfMeting(info, tnr);
+        return DataLog::instance().SchrijfMeting(info, tnr);
     };
     h.appendTableRow = [](const QString &info, int tnr) {
         if (tableWindow)
@@ -941,6 +941,12 @@ void KoppelHoofdvenster(mdiQLV2 &w)
             return Taaltekst(502).replace(QStringLiteral("##"), QString::number(count));
         });
     });
+    QObject::connect(&DataLog::instance(), &DataLog::dataFileMoved, &w,
+                     [&w](const QString &name, const QString &movedTo) {
+                         w.setPanelText("Message", [name, movedTo] {
+                             return dataFileMovedStatus(name, movedTo);
+                         });
+                     });
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
     QObject::connect(&port(), &SerialPort::lost, &w, [&w] {

@@ -1017,6 +1017,67 @@ private slots:
         QCOMPARE(readAllOrMissing(m_run), m_original);
     }
 
+    // The note of what the working copy was made from is there but damaged: nothing can say
+    // whether the data file changed since, so the edits are kept apart, and the user is told
+    // the note was damaged (not that another program changed the data file).
+    void damagedNoteIsToldAsDamaged_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // "" keeps the note as written
+        QTest::newRow("note whole") << "Hash" << "";
+        QTest::newRow("a hash digit changed to a letter beyond f") << "Hash" << "x";
+        QTest::newRow("the hash cut short") << "Hash" << "cut";
+        QTest::newRow("the hash empty") << "Hash" << "empty";
+        QTest::newRow("the size no number") << "Size" << "12a";
+        QTest::newRow("the size negative") << "Size" << "-5";
+    }
+
+    void damagedNoteIsToldAsDamaged()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray edits = loadAndRemark("note A");
+        QVERIFY(!edits.isEmpty());
+        const QString section = [&] {
+            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
+                                                  QSettings::IniFormat).childGroups())
+                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
+                    return group;
+            return QString();
+        }();
+        QVERIFY(!section.isEmpty());
+        QString noted = Registry::read(RegisterNaam, section, key);
+        if (value == "x")
+            noted[5] = QLatin1Char('x');
+        else if (value == "cut")
+            noted.chop(2);
+        else if (value == "empty")
+            noted.clear();
+        else if (!value.isEmpty())
+            noted = value;
+        QVERIFY(Registry::write(RegisterNaam, section, key, noted));
+        const QByteArray data = readAllOrMissing(m_run);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
+        if (value.isEmpty()) {
+            QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(424)});
+            QCOMPARE(readAllOrMissing(m_run), edits);
+            return;
+        }
+        const QString told = QStringLiteral(
+            "The note of what the edits of the data file %1 were made from is damaged, so whether "
+            "the data file changed since cannot be told. The edits are not applied to it: the data "
+            "file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n%2")
+                                 .arg(m_run, path("run (edited).csv"));
+        QCOMPARE(dialogs.messageTexts(), (QStringList{Taaltekst(424), told}));
+        QCOMPARE(readAllOrMissing(m_run), data);
+        QCOMPARE(readAllOrMissing(path("run (edited).csv")), edits);
+    }
+
     // A working copy without its note (left by an older program, or by one that could not
     // store it) is never put over a data file that has grown since the copy was made: the
     // edits are kept apart, and the data file keeps every record.

@@ -1008,6 +1008,66 @@ private slots:
         QCOMPARE(SettingsFileState::damagedFile, path);
     }
 
+    // A file cut inside a section has every header up to the cut; when the cut falls in the last
+    // section it has them all. What it holds is read, and it is told as damaged all the same,
+    // naming the section it ends in, and not saved over without asking.
+    void fileCutInsideASectionIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("section"); // "" for a whole file
+        QTest::addColumn<int>("language");
+        const QByteArray whole = readFile(QStringLiteral(QLV2_FIXTURES "/settings_en_US_full.cfg"));
+        const qsizetype table = whole.indexOf("[TABLE]");
+        QTest::newRow("whole") << whole << "" << 0;
+        QTest::newRow("cut after the table's first line")
+            << whole.left(whole.indexOf("\r\n", table + 9) + 2) << "[TABLE]" << 0;
+        QTest::newRow("cut at a line end inside the table")
+            << whole.left(whole.indexOf("Fontname=", table)) << "[TABLE]" << 0;
+        QTest::newRow("cut inside the last line") << whole.chopped(3) << "[TABLE]" << 0;
+        QTest::newRow("only the last line end lost") << whole.chopped(2) << "[TABLE]" << 0;
+        const QByteArray dutch = readFile(QStringLiteral(QLV2_FIXTURES "/settings_nl_NL_full.cfg"));
+        QTest::newRow("Dutch, cut inside the table")
+            << dutch.left(dutch.indexOf("Fontname=", dutch.indexOf("[TABLE]"))) << "[TABLE]" << 2;
+        // Sections in another order: the terminal and the table before the graph, which the
+        // file then ends in.
+        const qsizetype graph = whole.indexOf("[GRAPHICS]");
+        const qsizetype terminal = whole.indexOf("[TERMINAL]");
+        const QByteArray reordered =
+            whole.left(graph) + whole.mid(terminal) + whole.mid(graph, terminal - graph);
+        QTest::newRow("sections reordered, whole") << reordered << "" << 0;
+        QTest::newRow("sections reordered, cut in the graph")
+            << reordered.left(reordered.indexOf("[LINE5]")) << "[GRAPHICS]" << 0;
+    }
+    void fileCutInsideASectionIsReported()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, section);
+        QFETCH(int, language);
+        TestHost host;
+        ScriptedDialogProvider dialogs;
+        qint16 chosen = qint16(language);
+        LaadTaal(chosen);
+        const QString path = m_dir.filePath(QStringLiteral("cut.cfg"));
+        QVERIFY(writeBytes(path, contents));
+        QCOMPARE(LeesInstellingen(path), SettingsReadResult::Read);
+        const QStringList texts = dialogs.messageTexts();
+        if (section.isEmpty()) {
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join('|')));
+            QVERIFY(SettingsFileState::damagedFile.isEmpty());
+            return;
+        }
+        static const char *const reports[] = {
+            "The settings file %1 is damaged (cut short in section %2). What could be read is "
+            "used, the rest has its default values; the file is not written over without asking "
+            "you.",
+            "",
+            "Het instellingenbestand %1 is beschadigd (afgebroken in sectie %2). Wat gelezen kon "
+            "worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet "
+            "overschreven zonder het u te vragen."};
+        QCOMPARE(texts, QStringList{QString::fromUtf8(reports[language]).arg(path, section)});
+        QCOMPARE(SettingsFileState::damagedFile, path);
+    }
+
     // The next save of a damaged file asks before writing over it; No writes nothing and asks
     // again next time. Another file, or the file once written whole, is saved without asking.
     void damagedFileIsSavedOverOnlyAfterYes_data()

@@ -105,7 +105,7 @@ private slots:
         QMovie *movie = FormDataTransfer::instance().movie();
         connect(movie, &QMovie::started, movie, [movie] { movie->setPaused(true); });
         PollHooks &h = pollHooks();
-        h.writeRecord = [](const QString &info, int tnr) { SchrijfMeting(info, tnr); };
+        h.writeRecord = [](const QString &info, int tnr) { return SchrijfMeting(info, tnr); };
         h.appendTableRow = [this](const QString &, int tnr) {
             Row r{AantalRijen, MeetTijdstip, {}, {}, Toestel[tnr].Relais};
             for (int k = 1; k <= MaxKanalen; ++k) {
