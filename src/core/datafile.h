@@ -67,6 +67,9 @@ signals:
 
 private:
     bool openFile(const QString &path);
+    // How the open file ends and is encoded, looked at under the file's lock (another copy of
+    // the program may have appended since it was opened).
+    void inspectEnds();
     // Whether the name the open file was opened by now names another file, or none while
     // its folder is there.
     bool nameMovedOn() const;
