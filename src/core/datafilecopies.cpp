@@ -109,7 +109,7 @@ bool copyFile(const QString &from, const QString &to)
 
 // Makes `to` hold what `from` holds, `from` staying where it is, and an old `to` being
 // replaced only when the new one is whole: a hard link where the file system has them, else a
-// flushed copy. Both go through a temporary name that then replaces `to` in one step.
+// synced copy. Both go through a temporary name that then replaces `to` in one step.
 bool sharedAs(const QString &from, const QString &to)
 {
     const QString temporary = to + QStringLiteral(".tmp");
