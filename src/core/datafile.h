@@ -43,8 +43,10 @@ QString BestandUitCommando(const QString &text);
 
 // The data file open for appending while logging runs, kept open from one record to the next;
 // a record goes to the file that bears the data file's name when it is written. Each record
-// goes to disk as one whole line; a record that cannot be written is cut back off the file,
-// counted and told without waiting, and the next record tries again.
+// is written under the file's lock, which another copy of the program takes as well (to log,
+// or to put accepted edits in the file's place), and goes to disk as one whole, synced line; a
+// record that cannot be written (the sync refused, or the lock held too long included) is cut
+// back off the file, counted and told without waiting, and the next record tries again.
 class DataLog : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +78,9 @@ signals:
 
 private:
     bool openFile(const QString &path);
+    // How the open file ends and is encoded, looked at under the file's lock (another copy of
+    // the program may have appended since it was opened).
+    void inspectEnds();
     // Whether the name the open file was opened by now names another file, or none while
     // its folder is there.
     bool nameMovedOn() const;

@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/datafileparse.h"
 #include "core/defaults.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <charconv>
@@ -713,39 +713,15 @@ bool SchrijfInstellingen(const QString &path)
     }
     host.collectWindowSettings();
     const QByteArray bytes = InstellingenTekst();
-    QSaveFile file(path);
-    int failure = 0;
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!ok)
-        failure = errno;
-    // Unbuffered, as the data file: Qt's write buffer keeps a small file until the commit, whose
-    // flush error it then drops; written at once, a failure leaves its reason in errno.
-    if (ok) {
-        errno = 0;
-        ok = file.write(bytes) == bytes.size();
-        if (!ok)
-            failure = errno != 0 ? errno : EIO;
-    }
-    const int fd = file.handle();
-    // Some file systems find out only here that the disk is full.
-    if (ok && ::fsync(fd) != 0) {
-        failure = errno;
-        ok = false;
-    }
-    if (ok) {
-        errno = 0;
-        ok = file.commit();
-        if (!ok)
-            failure = errno;
-    } else if (file.isOpen()) {
-        file.cancelWriting();
-    }
+    // Written aside, synced and put in the file's place in one step: a settings file is
+    // never left half written, whatever stops the program or the disk.
+    const SafeFile::Outcome written = SafeFile::replace(path, bytes);
+    const bool ok = written.ok;
+    const int failure = written.error;
     if (!ok) {
         QString text = Taaltekst(313);
         text.replace(QStringLiteral("##"), QDir::toNativeSeparators(path));
-        const QString cause = failure != 0 ? SchrijfFoutTekst(path, failure) : file.errorString();
-        if (!cause.isEmpty())
-            text += QStringLiteral("\n\n") + cause;
+        text += QStringLiteral("\n\n") + SchrijfFoutTekst(path, failure);
         host.message(text, MsgBox::OkOnly | MsgBox::Exclamation, fileNameOnly(path));
         return false;
     }

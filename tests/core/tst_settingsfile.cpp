@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "coretestsupport.h"
+#include "syncfaults.h"
 #include <sys/resource.h>
 #include <csignal>
 
@@ -947,6 +948,57 @@ private slots:
         QDir dir(folder);
         dir.setSorting(QDir::Name);
         QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), left);
+    }
+
+    // The disk refuses the settings at the sync (an I/O error, a disk found full only then):
+    // a failed write, told as one. A file never known to be on the disk does not take the
+    // name; one whose folder would not keep the new name is told although it took it.
+    void saveWithARefusedSync_data()
+    {
+        QTest::addColumn<int>("kind"); // SyncFaults::Kind
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("the file's sync") << int(SyncFaults::Kind::File) << EIO << false
+                                         << "%1 cannot be written!";
+        QTest::newRow("the file's sync, disk full") << int(SyncFaults::Kind::File) << ENOSPC
+                                                    << false
+                                                    << "The disk is full: %1 cannot be written!";
+        QTest::newRow("the folder's sync") << int(SyncFaults::Kind::Folder) << EIO << true
+                                           << "%1 cannot be written!";
+    }
+    void saveWithARefusedSync()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, error);
+        QFETCH(bool, replaced);
+        QFETCH(QString, cause);
+        TestHost host;
+        ScriptedDialogProvider dialogs;
+        static int folders = 0;
+        const QString folder = m_dir.filePath(QStringLiteral("sync%1").arg(++folders));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Qlv2.CFG");
+        const QByteArray old = oldSettingsFile();
+        QVERIFY(writeBytes(path, old));
+        InstellingenBestandsnaam = path;
+        InstellingenGewijzigd = true;
+        bool saved;
+        {
+            SyncFaults::Armed armed(folder, SyncFaults::Kind(kind), 1, 1, error);
+            saved = saveSettingsCommand();
+            QCOMPARE(SyncFaults::failed(), 1);
+        }
+        QVERIFY(!saved);
+        QVERIFY(InstellingenGewijzigd);
+        QCOMPARE(readFile(path) == old, !replaced);
+        const QStringList texts = dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(firstLine(texts.first()),
+                 QStringLiteral("An error occurred when writing the settings to '%1'!").arg(path));
+        QVERIFY2(texts.first().contains(QStringLiteral("\n\n") + cause.arg(path)),
+                 qPrintable(texts.first()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Qlv2.CFG"});
     }
 
     // A file that lacks a section the writer always writes was cut short or is no settings file:
