@@ -143,6 +143,10 @@ private slots:
         // Whatever the start left queued runs now, so the recorder's clock starts here.
         QTest::qWait(50);
         flow2->HerInitialiseerGrafiek();
+        // The recorder counts its five seconds from here. Record k comes k seconds later on the
+        // test's clock, whatever real time its polls took: under a sanitizer or a loaded machine
+        // those add up past a second over the run, and a sample would come a record early.
+        const qint64 recorderStart = flow2->volgendeRecorderMs() - 5000;
 
         // 120 records, one a second; the oven's first channel logs the record's number, its
         // second has no value every tenth record.
@@ -156,7 +160,8 @@ private slots:
                 h.sendPoll(slot);
                 QVERIFY2(readReplyNow(slot), qPrintable(QStringLiteral("record %1 slot %2").arg(k).arg(slot)));
             }
-            clock.skip(1000);
+            QVERIFY2(clock.skipTo(recorderStart + 1000 * k),
+                     qPrintable(QStringLiteral("record %1 took over a second").arg(k)));
             const qint64 before = flow2->volgendeRecorderMs();
             h.sampleRecorders(AantalRijen);
             if (flow2->volgendeRecorderMs() != before)
