@@ -49,6 +49,7 @@ struct Channel {
     QByteArray value = "0.00";
     QByteArray unit = "pH";
     bool noValue = false; // sends the model's no-value marker (shown as "OR.")
+    bool padded = false;  // with noValue: the marker padded, as some firmware sends it
     QByteArray status;    // free status text of the channel
 };
 
@@ -112,6 +113,8 @@ struct Controller {
     QByteArray stopCommand() const;
     bool t57() const;
     QByteArray noValueMarker() const;
+    // The marker as some firmware pads it: one character more ("---", "999999").
+    QByteArray paddedNoValueMarker() const;
     QByteArray address() const; // "#" and three digits
     // The bytes of a normal answer to a poll.
     QByteArray normalReply() const;
