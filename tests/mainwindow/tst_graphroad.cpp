@@ -293,6 +293,7 @@ private slots:
         tank.channel[0].unit = "pH";
         tank.channel[1].unit = "pH";
         tank.channel[1].value = "6.50";
+        tank.padsNoValue = true;
         SerialPortTable::bind(37, sim.devicePath());
         ScriptedDialogProvider dialogs;
         QTimer boxCloser;
@@ -357,8 +358,8 @@ private slots:
         PollHooks &h = pollHooks();
         for (int k = 1; k <= 12; ++k) {
             tank.channel[0].value = QByteArray::number(6 + k % 2);
-            tank.channel[0].noValue = tank.channel[0].padded = padded1(k);
-            tank.channel[1].noValue = tank.channel[1].padded = padded2(k);
+            tank.channel[0].noValue = padded1(k);
+            tank.channel[1].noValue = padded2(k);
             h.sendPoll(1);
             QVERIFY2(readReplyNow(1), qPrintable(QStringLiteral("record %1").arg(k)));
             QCOMPARE(Toestel[1].Kanaal[1].GeenWaarde, padded1(k));

@@ -156,14 +156,15 @@ QString runScriptLine(Simulator &sim, const QByteArray &line,
     if (cmd == "value" && w.size() >= 4 && channel(2)) {
         channel(2)->value = unescape(w[3]);
         channel(2)->noValue = false;
-        channel(2)->padded = false;
         if (w.size() >= 5)
             channel(2)->unit = unescape(w[4]);
     } else if (cmd == "status" && w.size() >= 3 && channel(2)) {
         channel(2)->status = unescape(w.mid(3).join(' '));
     } else if (cmd == "novalue" && w.size() >= 4 && channel(2)) {
-        channel(2)->padded = w[3] == "padded";
-        channel(2)->noValue = channel(2)->padded || onOff(w[3]);
+        // "padded": the controller pads its marker from now on.
+        if (w[3] == "padded")
+            c->padsNoValue = true;
+        channel(2)->noValue = w[3] == "padded" || onOff(w[3]);
     } else if (cmd == "relay" && w.size() >= 4) {
         const int r = w[2].toInt();
         if (r < 1 || r > 4)

@@ -56,7 +56,7 @@ QList<QByteArray> Controller::channelLines() const
         const Channel &c = channel[size_t(i - 1)];
         if (!c.noValue)
             return c.value;
-        return c.padded ? paddedNoValueMarker() : noValueMarker();
+        return padsNoValue ? paddedNoValueMarker() : noValueMarker();
     };
     // Status of a line: stop, or the channel's text with the closed relays.
     auto statusOf = [&](int i, bool first) {

@@ -49,7 +49,6 @@ struct Channel {
     QByteArray value = "0.00";
     QByteArray unit = "pH";
     bool noValue = false; // sends the model's no-value marker (shown as "OR.")
-    bool padded = false;  // with noValue: the marker padded, as some firmware sends it
     QByteArray status;    // free status text of the channel
 };
 
@@ -84,6 +83,8 @@ struct Controller {
     bool maintenance = false; // manual service
     // The maintenance record's fields after "M" (phase, end date, end time, fourth field).
     QByteArray maintenanceFields = "2\t12/05/09\t10:00\t0";
+    // Sends its no-value marker padded by one character ("---", "999999"), as some firmware does.
+    bool padsNoValue = false;
     Behaviour behaviour = Behaviour::Normal;
     int lateMs = 2000;
     // Milliseconds the line stays idle after each line the controller sends in answer to a
