@@ -120,10 +120,7 @@ QString VoetnootGetal(double waarde)
 CellReading ReadingOf(const QString &waarde, int slot)
 {
     const QString tekst = waarde.trimmed();
-    const QByteArray geen = slot >= 1 && slot <= MaxToestellen
-                                ? Protocol::GeenWaardeTeken[size_t(slot)]
-                                : QByteArray();
-    if (tekst.isEmpty() || (!geen.isEmpty() && tekst == QLatin1String(geen)))
+    if (tekst.isEmpty() || (slot >= 1 && slot <= MaxToestellen && IsNoValue(qint16(slot), tekst)))
         return CellReading::None;
     if (tekst.startsWith(QLatin1String("OR.")))
         return CellReading::OverRange;

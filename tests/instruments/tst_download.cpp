@@ -1,6 +1,7 @@
 #include "core/datafile.h"
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/commandecho.h"
 #include "instruments/connection.h"
 #include "instruments/datatransfer.h"
 #include "instruments/download.h"
