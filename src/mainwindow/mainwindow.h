@@ -117,6 +117,15 @@ public:
     bool poortOpen() const;
     void WissenBuffersComm();
     QString ZoekSerielePoorten();
+    // The line went away (its device vanished; not a deliberate close): a run being logged ends
+    // with its stop record, measuring shows off, every rack window shows at once that it has no
+    // live reading, and the user is told the line was lost. Measure opens the port again.
+    void lineLost();
+    // Measuring switched off where it cannot go on for want of an open port; the lamps show the
+    // slots as they stand rather than the one just finished as read.
+    void measuringOffWithoutPort();
+    // The text that tells the user the line on the configured port was lost.
+    static QString lineLostText();
     // The caption a window of the given configuration and data file bears.
     static QString TitelVoor(const QString &registerNaam, const QString &meetbestand);
 

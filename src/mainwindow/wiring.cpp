@@ -443,7 +443,14 @@ void installPollHooks(mdiQLV2 &w)
     h.refreshLamps = [](int slot, bool busy, bool all) {
         markLampsChanged(qint16(slot), busy, all);
     };
-    h.measuringShown = [&w] { w.InstellenKnopMeten(); };
+    h.measuringShown = [&w] {
+        // A pause that ends with the port gone (the line lost while a dialog or a command to one
+        // controller held polling, a port the settings dialog could not open) does not show
+        // measuring on: nothing would poll, and Measure would only switch it off.
+        if (MetenActief && !w.poortOpen())
+            w.measuringOffWithoutPort();
+        w.InstellenKnopMeten();
+    };
     h.showReading = [](int slot) { markReadingChanged(qint16(slot)); };
     h.setLogTimerEnabled = [&w](bool on) {
         if (!on)
@@ -943,8 +950,5 @@ void KoppelHoofdvenster(mdiQLV2 &w)
     });
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
-    QObject::connect(&port(), &SerialPort::lost, &w, [&w] {
-        w.setPanelText("Settings", &mdiQLV2::checkPortText);
-        LineLost();
-    });
+    QObject::connect(&port(), &SerialPort::lost, &w, [&w] { w.lineLost(); });
 }

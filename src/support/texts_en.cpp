@@ -339,6 +339,7 @@ const TaalRegel rows[] = {
     {581, u"# is on a disk that can only be read: it cannot be written!"},
     {582, u"The settings file # cannot be written. The program notes there what the edits of a data file were made from, so that accepting them never loses records logged since; without that note nothing is changed."},
     {583, u"Where the edits of the data file # were made from is not known, and records were added to the data file since. The edits are not applied to it: the data file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n##"},
+    {590, u"The line to the instruments on '#' was lost!"},
 };
 } // namespace
 

@@ -339,6 +339,7 @@ const TaalRegel rows[] = {
     {581, u"# staat op een schijf die alleen gelezen kan worden: het kan niet geschreven worden!"},
     {582, u"Het instellingenbestand # kan niet geschreven worden. Het programma noteert daar waarvan de bewerkingen van een gegevensbestand gemaakt zijn, zodat het aanvaarden ervan nooit records verliest die sindsdien gelogd zijn; zonder die notitie wordt niets gewijzigd."},
     {583, u"Waarvan de bewerkingen van het gegevensbestand # gemaakt zijn is niet bekend, en sindsdien zijn er records aan het gegevensbestand toegevoegd. De bewerkingen worden er niet op toegepast: het gegevensbestand blijft zoals het is, en de bewerkingen worden bewaard in een eigen gegevensbestand:\r\n\r\n##"},
+    {590, u"De verbinding met de instrumenten op '#' is verbroken!"},
 };
 } // namespace
 
