@@ -81,6 +81,7 @@ void mdiQLV2::lineLost()
     // Told only when the line was in use by polling or a run: a download, a capture or a
     // command to one controller tells it itself, and an idle line is for the status bar.
     const bool inUse = MetenActief || LoggenActief;
+    m_lineGone = true;
     // The exchange under way is cut short and no reading counts as live any more.
     LineLost();
     // A run ends with its stop record, now rather than at a tick that finds the port closed;

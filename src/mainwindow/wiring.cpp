@@ -444,10 +444,10 @@ void installPollHooks(mdiQLV2 &w)
         markLampsChanged(qint16(slot), busy, all);
     };
     h.measuringShown = [&w] {
-        // A pause that ends with the port gone (the line lost while a dialog or a command to one
-        // controller held polling, a port the settings dialog could not open) does not show
-        // measuring on: nothing would poll, and Measure would only switch it off.
-        if (MetenActief && !w.poortOpen())
+        // A pause that ends after the line was lost (while a dialog or a command to one
+        // controller held polling) does not show measuring on: nothing would poll, and Measure
+        // would only switch it off.
+        if (MetenActief && w.lineGone() && !w.poortOpen())
             w.measuringOffWithoutPort();
         w.InstellenKnopMeten();
     };
@@ -951,4 +951,5 @@ void KoppelHoofdvenster(mdiQLV2 &w)
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
     QObject::connect(&port(), &SerialPort::lost, &w, [&w] { w.lineLost(); });
+    QObject::connect(&port(), &SerialPort::opened, &w, [&w] { w.portOpened(); });
 }

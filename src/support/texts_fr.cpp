@@ -339,7 +339,7 @@ const TaalRegel rows[] = {
     {581, u"# se trouve sur un disque en lecture seule : impossible de l'écrire !"},
     {582, u"Impossible d'écrire le fichier de configuration #. Le programme y note à partir de quoi les modifications d'un fichier de données ont été faites, afin que leur acceptation ne perde jamais les enregistrements ajoutés depuis ; sans cette note, rien n'est modifié."},
     {583, u"On ne sait pas à partir de quoi les modifications du fichier de données # ont été faites, et des enregistrements y ont été ajoutés depuis. Les modifications n'y sont pas appliquées : le fichier de données reste tel quel, et les modifications sont conservées dans un fichier de données à part :\r\n\r\n##"},
-    {590, u"La liaison avec les instruments sur '#' a été perdue!"},
+    {590, u"La liaison avec les instruments sur '#' a été perdue !"},
 };
 } // namespace
 

@@ -129,7 +129,7 @@ private slots:
             for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
                 QVERIFY2(at + 1 < text.size() && text[at + 1].isLetterOrNumber(), where);
         }
-        QCOMPARE(table.rows[table.count - 1].index, 583);
+        QCOMPARE(table.rows[table.count - 1].index, 590);
     }
 
     void translationMatchesEnglish_data()
@@ -213,6 +213,9 @@ private slots:
         row(530, "Outgoing", "Sortant", "Uitgaand");
         row(531, "Incoming", "Entrant", "Inkomend");
         row(532, "Hexadecimal", "Hexadécimal", "Hexadecimaal");
+        row(590, "The line to the instruments on '#' was lost!",
+            "La liaison avec les instruments sur '#' a été perdue !",
+            "De verbinding met de instrumenten op '#' is verbroken!");
     }
     void fixedTexts()
     {
