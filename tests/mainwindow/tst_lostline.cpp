@@ -149,7 +149,8 @@ private slots:
                 valueShown(2) == QLatin1String("MAN.") && (!logging || AantalRijen >= 2)) {
                 step = 1;
                 sim.hangUp();
-            } else if (step == 1 && atLoss.seen && !told.isEmpty()) {
+            } else if (step == 1 && atLoss.seen && !told.isEmpty() &&
+                       FormMelding::openBoxes().isEmpty()) {
                 // Told, and the box answered: the line comes back under the same port.
                 step = 2;
                 linesAtLoss = dataLines().size();

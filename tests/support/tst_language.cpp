@@ -94,8 +94,9 @@ private slots:
         // name of edits kept apart, 1 refusing a new name whose edits are pending, 3 of the
         // terminal, 4 of the counts of such changes in the singular and the plural, 2 of write
         // errors named (a folder in the way, a disk that can only be read), 2 of pending edits
-        // (settings that cannot keep their note, edits of unknown source kept apart)
-        QCOMPARE(english.size(), 337);
+        // (settings that cannot keep their note, edits of unknown source kept apart), 1 telling
+        // that the line to the instruments was lost
+        QCOMPARE(english.size(), 338);
         for (int i = 99; i <= 510; ++i)
             QVERIFY2(english.contains(i) != never.contains(i), qPrintable(QString::number(i)));
     }
