@@ -392,8 +392,14 @@ void LineLost()
             continue;
         // As after failed reads: no value is shown, logged or drawn until one is read again,
         // which also clears the count.
+        // Manual service is what the controller said last, no more live than a value: the next
+        // read says it again if it still holds.
         ToestelGegevens &t = Toestel[d];
         t.FoutTeller = qMax(t.FoutTeller, 3);
+        if (t.Defect) {
+            t.Defect = false;
+            t.Wachtbeurten = 5;
+        }
         for (KanaalGegevens &k : t.Kanaal) {
             k.Waarde.clear();
             k.GeenWaarde = false;

@@ -443,7 +443,14 @@ void installPollHooks(mdiQLV2 &w)
     h.refreshLamps = [](int slot, bool busy, bool all) {
         markLampsChanged(qint16(slot), busy, all);
     };
-    h.measuringShown = [&w] { w.InstellenKnopMeten(); };
+    h.measuringShown = [&w] {
+        // A pause that ends after the line was lost (while a dialog or a command to one
+        // controller held polling) does not show measuring on: nothing would poll, and Measure
+        // would only switch it off.
+        if (MetenActief && w.lineGone() && !w.poortOpen())
+            w.measuringOffWithoutPort();
+        w.InstellenKnopMeten();
+    };
     h.showReading = [](int slot) { markReadingChanged(qint16(slot)); };
     h.setLogTimerEnabled = [&w](bool on) {
         if (!on)
@@ -949,8 +956,6 @@ void KoppelHoofdvenster(mdiQLV2 &w)
                      });
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
-    QObject::connect(&port(), &SerialPort::lost, &w, [&w] {
-        w.setPanelText("Settings", &mdiQLV2::checkPortText);
-        LineLost();
-    });
+    QObject::connect(&port(), &SerialPort::lost, &w, [&w] { w.lineLost(); });
+    QObject::connect(&port(), &SerialPort::opened, &w, [&w] { w.portOpened(); });
 }

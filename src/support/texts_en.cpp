@@ -345,6 +345,7 @@ const TaalRegel rows[] = {
     {593, u"Data file deleted or moved away; logging goes on in #"},
     {594, u"The settings file # is damaged (cut short in section ##). What could be read is used, the rest has its default values; the file is not written over without asking you."},
     {595, u"The note of what the edits of the data file # were made from is damaged, so whether the data file changed since cannot be told. The edits are not applied to it: the data file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n##"},
+    {596, u"The line to the instruments on '#' was lost!"},
 };
 } // namespace
 

@@ -345,6 +345,7 @@ const TaalRegel rows[] = {
     {593, u"Fichier de données supprimé ou déplacé ; l'enregistrement continue dans #"},
     {594, u"Le fichier de configuration # est endommagé (coupé dans la section ##). Ce qui a pu être lu est utilisé, le reste prend ses valeurs par défaut ; le fichier ne sera pas écrasé sans vous le demander."},
     {595, u"La note indiquant à partir de quoi les modifications du fichier de données # ont été faites est endommagée : on ne peut pas savoir si le fichier de données a changé depuis. Les modifications n'y sont pas appliquées : le fichier de données reste tel quel, et les modifications sont conservées dans un fichier de données à part :\r\n\r\n##"},
+    {596, u"La liaison avec les instruments sur '#' a été perdue !"},
 };
 } // namespace
 

@@ -345,6 +345,7 @@ const TaalRegel rows[] = {
     {593, u"Gegevensbestand verwijderd of verplaatst; het loggen gaat verder in #"},
     {594, u"Het instellingenbestand # is beschadigd (afgebroken in sectie ##). Wat gelezen kon worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet overschreven zonder het u te vragen."},
     {595, u"De notitie waarvan de bewerkingen van het gegevensbestand # gemaakt zijn is beschadigd, dus of het gegevensbestand sindsdien gewijzigd is, valt niet te zeggen. De bewerkingen worden er niet op toegepast: het gegevensbestand blijft zoals het is, en de bewerkingen worden bewaard in een eigen gegevensbestand:\r\n\r\n##"},
+    {596, u"De verbinding met de instrumenten op '#' is verbroken!"},
 };
 } // namespace
 

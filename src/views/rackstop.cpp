@@ -76,7 +76,8 @@ bool StopCommandoInWachtrij(qint16 slot, const QString &titel, std::function<voi
         MetenActief = false;
         const bool gehoord = ZendCommandoEnWachtOpAntwoord(
             slot, Protocol::StopCommando[size_t(slot)], Taaltekst(304), titel);
-        MetenActief = measuring;
+        // Resumed as it stood, unless the line went meanwhile: then measuring shows off.
+        ZetMetenActief(measuring);
         pending()[size_t(slot)] = false;
         if (klaar && gehoord)
             klaar();

@@ -155,8 +155,9 @@ private slots:
         QCOMPARE(Toestel[1].Kanaal[1].Waarde + Toestel[1].Kanaal[1].Eenheid, QStringLiteral("6.85pH"));
     }
 
-    // The line goes away while logging (the run ends with its stop record); the same device
-    // comes back under the same port number, and Data > Log logs on without a restart.
+    // The line goes away while logging (the run ends with its stop record, measuring shows
+    // off); the same device comes back under the same port number, and Data > Measure and
+    // Data > Log log on without a restart.
     void lineThatComesBackLogsAgain()
     {
         Sim::Simulator sim;
@@ -174,6 +175,7 @@ private slots:
             QVERIFY(sim.start());
             SerialPortTable::bind(9, sim.devicePath());
             dialogs.clear();
+            w.menuItem("mnuDataMeasure")->trigger();
             w.menuItem("mnuDatalogging")->trigger();
             loggingAgain = LoggenActief;
         });
