@@ -1,6 +1,5 @@
 #include "graph/graphrules.h"
 
-#include "instruments/protocol.h"
 #include "platform/datetimetext.h"
 
 #include <QLocale>
@@ -115,16 +114,6 @@ QString VoetnootGetal(double waarde)
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(waarde, 'g', 15);
-}
-
-CellReading ReadingOf(const QString &waarde, int slot)
-{
-    const QString tekst = waarde.trimmed();
-    if (tekst.isEmpty() || (slot >= 1 && slot <= MaxToestellen && IsNoValue(qint16(slot), tekst)))
-        return CellReading::None;
-    if (tekst.startsWith(QLatin1String("OR.")))
-        return CellReading::OverRange;
-    return CellReading::Number;
 }
 
 QString StatistiekTekst(std::span<const double> waarden, int vlaggen, const QString &eenheid,

@@ -22,8 +22,8 @@
 #include "mainwindow/settingsdialog.h"
 #include "mainwindow/tableeditmenu.h"
 #include "core/conversions.h"
-#include "graph/graphprint.h"
-#include "graph/printablegraph.h"
+#include "printing/graphprint.h"
+#include "printing/printablegraph.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/grid.h"
@@ -211,14 +211,7 @@ void place(QMdiSubWindow *sub, const WindowPlacement &p, bool visible)
 
 QFont fontOf(const FontSettings &f)
 {
-    QFont font(f.name);
-    if (f.size > 0)
-        font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeThrough);
-    return font;
+    return withFontSettings(QFont(f.name), f);
 }
 
 FontSettings settingsOf(const QFont &font, qint32 colour)

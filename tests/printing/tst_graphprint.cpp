@@ -5,9 +5,9 @@
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
-#include "graph/graphprint.h"
 #include "instruments/protocol.h"
 #include "platform/clock.h"
+#include "printing/graphprint.h"
 #include "printing/pageengine.h"
 #include "support/language.h"
 
