@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+
 #include <QDateTime>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
@@ -774,7 +776,14 @@ bool SimulatorThread::start()
     m_home = m_sim.thread();
     m_sim.moveToThread(&m_thread);
     m_thread.start();
-    return call([](Simulator &s) { return s.start(); });
+    return call([](Simulator &s) {
+        // A line keeps its pace whatever the computer is doing; the simulator's thread can only
+        // come close to that when the scheduler lets it run before the program's busy work. A
+        // stalled simulator would leave gaps in a transmission that no real line has. Only a
+        // privileged user may raise it; otherwise it runs as it is.
+        (void)::setpriority(PRIO_PROCESS, 0, -10);
+        return s.start();
+    });
 }
 
 void SimulatorThread::stop()
