@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     table.show();
     int handedOver = 0;
     PollHooks &h = pollHooks();
-    h.writeRecord = [](const QString &info, int tnr) { SchrijfMeting(info, tnr); };
+    h.writeRecord = [](const QString &info, int tnr) { return SchrijfMeting(info, tnr); };
     h.appendTableRow = [&](const QString &info, int tnr) {
         table.VulTabellenAan(info, qint16(tnr));
         // The last record is handed over when the window closes.

@@ -374,8 +374,7 @@ int main(int argc, char *argv[])
             stopMs = t;
             stopStamp = MeetTijdstip;
         }
-        if (writeRecord)
-            writeRecord(info, tnr);
+        return !writeRecord || writeRecord(info, tnr);
     };
 
     // Should the run stop short, the program still ends.

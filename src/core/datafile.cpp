@@ -1,6 +1,8 @@
 #include "core/datafile.h"
 
+#include "core/datafilecopies.h"
 #include "core/datafileparse.h"
+#include "core/safefile.h"
 #include "core/shared.h"
 #include "core/slots.h"
 #include "core/windowsettings.h"
@@ -12,7 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -49,7 +50,36 @@ QString joinFields(const QStringList &fields)
 
 const QByteArray lineEnd("\r\n");
 
+// The text of language entry `index` with "##" replaced by `two` and "#" by `one`, in one pass:
+// a name that holds a "#" itself stays as it is.
+QString withNames(int index, const QString &one, const QString &two)
+{
+    const QString text = Taaltekst(index);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('#')) {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('#')) {
+            out += QDir::toNativeSeparators(two);
+            ++i;
+        } else {
+            out += QDir::toNativeSeparators(one);
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+QString dataFileMovedText(const QString &name, const QString &movedTo)
+{
+    return movedTo.isEmpty() ? withNames(591, name, QString()) : withNames(590, name, movedTo);
+}
+
+QString dataFileMovedStatus(const QString &name, const QString &movedTo)
+{
+    return movedTo.isEmpty() ? withNames(593, name, QString()) : withNames(592, name, movedTo);
+}
 
 QString SchrijfFoutTekst(const QString &path, int errnum)
 {
@@ -248,21 +278,25 @@ bool DataLog::openFile(const QString &path)
         m_error = m_file.errorString();
         return false;
     }
-    m_startNewLine = false;
-    m_utf8 = false;
-    if (m_file.size() > 0) {
-        QFile ends(path);
-        // Unbuffered: four bytes are looked at, after every record; a buffered read would
-        // fetch a whole block each time.
-        if (ends.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !ends.isSequential()) {
-            // Records are appended in the file's own encoding.
-            m_utf8 = FileText::hasUtf8Bom(ends.read(3));
-            if (ends.seek(ends.size() - 1))
-                m_startNewLine = ends.read(1) != "\n";
-        }
-    }
     m_error.clear();
     return true;
+}
+
+void DataLog::inspectEnds()
+{
+    m_startNewLine = false;
+    m_utf8 = false;
+    if (m_file.size() == 0)
+        return;
+    QFile ends(m_file.fileName());
+    // Unbuffered: four bytes are looked at, before every record; a buffered read would fetch
+    // a whole block each time.
+    if (ends.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !ends.isSequential()) {
+        // Records are appended in the file's own encoding.
+        m_utf8 = FileText::hasUtf8Bom(ends.read(3));
+        if (ends.seek(ends.size() - 1))
+            m_startNewLine = ends.read(1) != "\n";
+    }
 }
 
 bool DataLog::open()
@@ -288,30 +322,71 @@ bool DataLog::nameMovedOn() const
     return held.st_dev != named.st_dev || held.st_ino != named.st_ino;
 }
 
+QString DataLog::heldFilePath() const
+{
+    struct stat held {};
+    if (::fstat(m_file.handle(), &held) != 0 || held.st_nlink == 0)
+        return QString();
+    // The system keeps the open file's present name.
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    char target[4096];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target)
+        return QString();
+    const QString path = QFile::decodeName(QByteArray(target, qsizetype(length)));
+    // Another name of the file was removed, not this one's.
+    if (!path.startsWith(QLatin1Char('/')) || path.endsWith(QLatin1String(" (deleted)")))
+        return QString();
+    return path;
+}
+
+void DataLog::tellMoved()
+{
+    const QString name = m_file.fileName();
+    const QString movedTo = heldFilePath();
+    // Another copy of the program accepted edits of the data file: the file this one held is
+    // its backup now, and the accept carried every record over into the file that bears the
+    // name. Nothing moved that the user must know of.
+    if (!movedTo.isEmpty() &&
+        QFileInfo(movedTo).absoluteFilePath() == QFileInfo(BackupNaam(name)).absoluteFilePath())
+        return;
+    // Once, when it is found, and without waiting: polling goes on underneath. The records
+    // before are where the file went; the user should know both names.
+    WindowHost::current().message(dataFileMovedText(name, movedTo),
+                                  MsgBox::OkOnly | MsgBox::Exclamation | MsgBox::DoNotWait,
+                                  Meetbestandsnaam);
+    emit dataFileMoved(name, movedTo);
+}
+
 bool DataLog::convertToUtf8()
 {
     const QString path = m_file.fileName();
     m_file.close();
     QFile in(path);
-    QSaveFile out(path);
-    // Unbuffered, so a short write shows in write()'s count.
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-              && out.write(FileText::utf8Bom, 3) == 3;
-    while (ok && !in.atEnd()) {
-        // One byte is one character in Windows-1252, so any cut between blocks is clean.
-        const QByteArray block = in.read(1 << 20);
-        const QByteArray utf8 = Cp1252::decode(block).toUtf8();
-        ok = !block.isEmpty() && out.write(utf8) == utf8.size();
-    }
-    ok = ok && in.error() == QFileDevice::NoError && out.commit();
-    const int failure = errno;
-    if (!ok) {
-        m_errno = failure;
-        m_error = out.errorString();
-        out.cancelWriting();
+    const SafeFile::Outcome done = in.open(QIODevice::ReadOnly)
+        ? SafeFile::replace(path, [&](QFile &out) {
+              if (!SafeFile::writeWhole(out, QByteArrayView(FileText::utf8Bom, 3)))
+                  return false;
+              while (!in.atEnd()) {
+                  // One byte is one character in Windows-1252, so any cut between blocks is
+                  // clean.
+                  const QByteArray block = in.read(1 << 20);
+                  if (block.isEmpty()) {
+                      errno = EIO;
+                      return false;
+                  }
+                  if (!SafeFile::writeWhole(out, Cp1252::decode(block).toUtf8()))
+                      return false;
+              }
+              return in.error() == QFileDevice::NoError;
+          })
+        : SafeFile::Outcome::failed(errno, path);
+    if (!done) {
+        m_errno = done.error;
+        m_error = QString::fromLocal8Bit(std::strerror(done.error));
     }
     // The old file (unchanged) or the new one takes the records again.
-    return openFile(path) && ok;
+    return openFile(path) && done.ok;
 }
 
 void DataLog::recordFailed(const QString &path)
@@ -330,29 +405,59 @@ void DataLog::recordFailed(const QString &path)
 bool DataLog::SchrijfMeting(const QString &tekst, int slot)
 {
     const QString record = MetingRegel(tekst, slot);
-    // The handle is kept from one record to the next; a file that lost the name since (made
-    // the backup by an accept or a Save as, renamed or removed by another program) is no
-    // longer the data file: the record goes to the file that now bears the name.
-    if (m_file.isOpen() && nameMovedOn())
-        m_file.close();
-    const QString path = m_file.isOpen() ? m_file.fileName() : VervangDatum(Meetbestandsnaam);
-    if (!m_file.isOpen() && !openFile(path)) {
-        recordFailed(path);
-        return false;
-    }
-    qint64 before = m_file.size();
-    const QString header = before == 0 ? KopRegel() : QString();
-    // A new file is Windows-1252 when its first texts fit; a Windows-1252 file that a record
-    // does not fit becomes UTF-8 once, as a whole.
-    if (before == 0) {
-        m_utf8 = !FileText::fitsCp1252(header) || !FileText::fitsCp1252(record);
-    } else if (!m_utf8 && !FileText::fitsCp1252(record)) {
-        if (!convertToUtf8()) {
+    QString path;
+    SafeFile::Lock lock;
+    // Another copy of the program may log to the same file, or replace it (an accept of its
+    // edits) while holding the file's lock: a record is written under that lock, into the
+    // file that bears the name once the lock is had.
+    for (int tries = 0;; ++tries) {
+        lock.release();
+        // The handle is kept from one record to the next; a file that lost the name since
+        // (made the backup by an accept or a Save as, renamed or removed by another program)
+        // is no longer the data file: the record goes to the file that now bears the name.
+        if (m_file.isOpen() && nameMovedOn()) {
+            tellMoved();
+            m_file.close();
+        }
+        path = m_file.isOpen() ? m_file.fileName() : VervangDatum(Meetbestandsnaam);
+        if (!m_file.isOpen() && !openFile(path)) {
             recordFailed(path);
             return false;
         }
-        before = m_file.size();
+        if (!lock.take(m_file.handle())) {
+            m_errno = errno;
+            m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+            m_file.close();
+            recordFailed(path);
+            return false;
+        }
+        // The wait ran the event loop: the file may have been closed (an edit of the data
+        // file), or have lost its name to a new one (another copy's accept). Either way the
+        // record goes to the file that bears the name now.
+        const bool stillOurs = m_file.isOpen() && SafeFile::sameFile(lock.handle(), m_file.handle())
+                               && !nameMovedOn();
+        if (!stillOurs && tries < 100) {
+            m_file.close();
+            continue;
+        }
+        inspectEnds();
+        // A new file is Windows-1252 when its first texts fit; a Windows-1252 file that a
+        // record does not fit becomes UTF-8 once, as a whole, and is locked again as the new
+        // file it then is.
+        if (m_file.size() > 0 && !m_utf8 && !FileText::fitsCp1252(record)) {
+            if (!convertToUtf8()) {
+                m_file.close();
+                recordFailed(path);
+                return false;
+            }
+            continue;
+        }
+        break;
     }
+    const qint64 before = m_file.size();
+    const QString header = before == 0 ? KopRegel() : QString();
+    if (before == 0)
+        m_utf8 = !FileText::fitsCp1252(header) || !FileText::fitsCp1252(record);
     const FileText::Encoding encoding = m_utf8 ? FileText::Encoding::Utf8
                                                : FileText::Encoding::Cp1252;
     QByteArray bytes;
@@ -364,21 +469,18 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
         bytes += FileText::encode(header, encoding) + lineEnd;
     }
     bytes += FileText::encode(record, encoding) + lineEnd;
-    errno = 0;
-    const qint64 written = m_file.write(bytes);
-    if (written != bytes.size()) {
+    // Written whole and synced: users log for days on PCs that may lose power, and a record
+    // counts as written once it is on the disk. One that the disk refused, at the write or at
+    // the sync, is cut back off the file, so nothing half is left for the next one to join.
+    if (!SafeFile::append(m_file, bytes, before)) {
         m_errno = errno;
-        m_error = m_file.errorString();
-        // Cut back to the last whole record, so nothing half is left for the next one to join.
-        if (!m_file.isSequential())
-            m_file.resize(before);
+        m_error = QString::fromLocal8Bit(std::strerror(m_errno));
+        lock.release();
         m_file.close();
         recordFailed(path);
         return false;
     }
-    // Users log for days on PCs that may lose power: a record counts as written once it is on
-    // the disk, not in the system's cache.
-    ::fdatasync(m_file.handle());
+    lock.release();
     m_startNewLine = false;
     m_failing = false;
     // Closed and reopened after every record, by the expanded name: a "#date#" file moves on

@@ -31,6 +31,11 @@ void VervangVeld(QString &line, int veld, const QString &tekst);
 // the user's language; the system's own (English) words follow, after a blank line, only for
 // an error it does not name.
 QString SchrijfFoutTekst(const QString &path, int errnum);
+// What the user is told when the file being logged lost the data file's name `name` to another
+// program: the message, and the status bar's short form. `movedTo` is where the file went; empty
+// when it is gone (deleted, or moved to another disk).
+QString dataFileMovedText(const QString &name, const QString &movedTo);
+QString dataFileMovedStatus(const QString &name, const QString &movedTo);
 
 // The data file named on the command line, as an absolute path (".csv" added when missing).
 // Sets LaatsteMap to its folder; LaatsteAntwoord 2 (after a message) when that folder is missing.
@@ -38,8 +43,10 @@ QString BestandUitCommando(const QString &text);
 
 // The data file open for appending while logging runs, kept open from one record to the next;
 // a record goes to the file that bears the data file's name when it is written. Each record
-// goes to disk as one whole line; a record that cannot be written is cut back off the file,
-// counted and told without waiting, and the next record tries again.
+// is written under the file's lock, which another copy of the program takes as well (to log,
+// or to put accepted edits in the file's place), and goes to disk as one whole, synced line; a
+// record that cannot be written (the sync refused, or the lock held too long included) is cut
+// back off the file, counted and told without waiting, and the next record tries again.
 class DataLog : public QObject {
     Q_OBJECT
 public:
@@ -64,12 +71,23 @@ signals:
     void unwrittenRecordsChanged(int count);
     // The user cancelled the reopen question: logging is off (LoggenActief is False).
     void loggingSwitchedOff();
+    // Another program renamed, moved or deleted the file being logged; the records go to a
+    // file of the name `name` from now on (told once, without waiting, before this is sent).
+    // `movedTo` is where the old file is now, empty when it is gone.
+    void dataFileMoved(const QString &name, const QString &movedTo);
 
 private:
     bool openFile(const QString &path);
+    // How the open file ends and is encoded, looked at under the file's lock (another copy of
+    // the program may have appended since it was opened).
+    void inspectEnds();
     // Whether the name the open file was opened by now names another file, or none while
     // its folder is there.
     bool nameMovedOn() const;
+    // Where the open file is now; empty when it is deleted (or moved to another disk, which
+    // copies and deletes it).
+    QString heldFilePath() const;
+    void tellMoved();
     void recordFailed(const QString &path);
     // Rewrites the open Windows-1252 file as UTF-8 behind the mark (written aside, then put in
     // its place) and opens it again for appending. False (m_errno says why) when it could not.

@@ -3,6 +3,7 @@
 #include "core/conversions.h"
 #include "core/datafile.h"
 #include "core/datafilereader.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -57,24 +57,19 @@ QString joinFields(const QStringList &fields)
     return line;
 }
 
-// Copies a file byte for byte to a name that does not exist yet. The copy may be written to,
-// whatever the source's permissions were.
-bool copyFile(const QString &from, const QString &to)
-{
-    if (!QFile::copy(from, to))
-        return false;
-    QFile(to).setPermissions(QFile(to).permissions() | QFile::WriteOwner | QFile::WriteUser);
-    return true;
-}
-
-// rename() that replaces an existing target in one step (QFile::rename refuses to).
 // The file that the last failed step of a backup or an accept could not write, for its message.
 QString failedFile;
 
+// A name replaced in one step by another file (QFile::rename refuses to), kept on the disk;
+// false with errno and failedFile saying what failed.
 bool renameOver(const QString &from, const QString &to)
 {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
-           == 0;
+    const SafeFile::Outcome renamed = SafeFile::renameOver(from, to);
+    if (!renamed) {
+        failedFile = renamed.file;
+        errno = renamed.error;
+    }
+    return renamed.ok;
 }
 
 // Hands `take` the bytes of `in` from where it stands, a block at a time, so that a large file
@@ -96,25 +91,25 @@ bool forEachBlock(QFile &in, qint64 limit, const std::function<bool(QByteArrayVi
     return true;
 }
 
-// Writes `bytes` whole to an unbuffered file.
-bool writeWhole(QFile &out, QByteArrayView bytes)
+// Copies a file byte for byte to a name that does not exist yet, under the lock of the file
+// copied (another copy of the program may be logging to it). The copy may be written to,
+// whatever the source's permissions were. False with errno saying why.
+bool copyFile(const QString &from, const QString &to)
 {
-    return out.write(bytes.data(), bytes.size()) == bytes.size();
-}
-
-// Flushes a written file to the disk and closes it; false when any of it failed.
-bool flushAndClose(QFile &out)
-{
-    const bool flushed = ::fsync(out.handle()) == 0;
-    const int failure = errno;
-    out.close();
-    errno = failure;
-    return flushed && out.error() == QFileDevice::NoError;
+    SafeFile::Lock lock;
+    QFile in(from);
+    if (!lock.take(from) || !in.open(QIODevice::ReadOnly))
+        return false;
+    const SafeFile::Outcome copied = SafeFile::replace(to, [&](QFile &out) {
+        return forEachBlock(in, -1, [&](QByteArrayView bytes) { return SafeFile::writeWhole(out, bytes); });
+    });
+    errno = copied.error;
+    return copied.ok;
 }
 
 // Makes `to` hold what `from` holds, `from` staying where it is, and an old `to` being
 // replaced only when the new one is whole: a hard link where the file system has them, else a
-// flushed copy. Both go through a temporary name that then replaces `to` in one step.
+// synced copy. Both go through a temporary name that then replaces `to` in one step.
 bool sharedAs(const QString &from, const QString &to)
 {
     const QString temporary = to + QStringLiteral(".tmp");
@@ -124,11 +119,12 @@ bool sharedAs(const QString &from, const QString &to)
     bool made = ::link(fromName.constData(), temporaryName.constData()) == 0;
     if (!made) {
         QFile in(from);
-        QFile out(temporary);
         made = in.open(QIODevice::ReadOnly)
-               && out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
-               && forEachBlock(in, -1, [&](QByteArrayView bytes) { return writeWhole(out, bytes); });
-        made = made && flushAndClose(out);
+               && SafeFile::writeTemporary(temporary, [&](QFile &out) {
+                      return forEachBlock(in, -1, [&](QByteArrayView bytes) {
+                          return SafeFile::writeWhole(out, bytes);
+                      });
+                  }, from).ok;
     }
     if (made && renameOver(temporary, to)) {
         // rename() of a name onto another link of the same file does nothing: an accept tried
@@ -139,7 +135,8 @@ bool sharedAs(const QString &from, const QString &to)
     }
     const int failure = errno;
     QFile::remove(temporary);
-    failedFile = made ? to : temporary;
+    if (!made)
+        failedFile = temporary;
     errno = failure;
     return false;
 }
@@ -232,6 +229,21 @@ NotedBytes parseNote(const QString &sizeText, const QString &hashText)
     return sizeRead ? NotedBytes{size, QByteArray::fromHex(hashText.toLatin1())} : NotedBytes{};
 }
 
+// A note about this data file whose size or hash is not what the program writes (a number,
+// and 64 hex digits): the bytes the copy was made from cannot be checked against the data file.
+bool noteDamaged(const QString &naam)
+{
+    const QString section = noteSection(naam);
+    if (section.isEmpty())
+        return false;
+    bool sizeRead = false;
+    const qint64 size = Registry::read(RegisterNaam, section, QStringLiteral("Size"))
+                            .toLongLong(&sizeRead);
+    const QString hash = Registry::read(RegisterNaam, section, QStringLiteral("Hash"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    return !sizeRead || size < 0 || !sha256.match(hash).hasMatch();
+}
+
 // What the working copy of the data file was made from; nothing when no note is about this
 // data file (a copy left by an older program).
 NotedBytes workingCopySource(const QString &naam)
@@ -283,35 +295,36 @@ bool acceptFinished(const QString &naam)
            && startsWith(data, noted) == Prefix::Same;
 }
 
-// Writes the working copy and then the rest of the data file (the records another program
-// appended to it since the copy was made) to `carried`, in the copy's encoding, and flushes it.
-// What was written, or nothing when it could not be written whole.
-std::optional<NotedBytes> writeCarried(const QString &working, QFile &data, bool dataUtf8,
-                                       const QString &carried)
+// Writes the working copy and then the rest of the data file `naam` (the records another
+// program appended to it since the copy was made) to `carried`, in the copy's encoding, and
+// syncs it. What was written, or nothing (errno says why) when it could not be written whole.
+std::optional<NotedBytes> writeCarried(const QString &working, const QString &naam, QFile &data,
+                                       bool dataUtf8, const QString &carried)
 {
     QFile copy(working);
-    QFile out(carried);
-    if (!copy.open(QIODevice::ReadOnly)
-        || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!copy.open(QIODevice::ReadOnly))
         return std::nullopt;
     const bool copyUtf8 = FileText::hasUtf8Bom(copy.peek(3));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 size = 0;
-    auto put = [&](QByteArrayView bytes) {
-        hash.addData(bytes);
-        size += bytes.size();
-        return writeWhole(out, bytes);
-    };
-    const bool written =
-        forEachBlock(copy, -1, put) && forEachBlock(data, -1, [&](QByteArrayView tail) {
+    const SafeFile::Outcome written = SafeFile::writeTemporary(carried, [&](QFile &out) {
+        auto put = [&](QByteArrayView bytes) {
+            hash.addData(bytes);
+            size += bytes.size();
+            return SafeFile::writeWhole(out, bytes);
+        };
+        return forEachBlock(copy, -1, put) && forEachBlock(data, -1, [&](QByteArrayView tail) {
             // A Windows-1252 data file whose copy became UTF-8 through an edit: one byte is
             // one character, so a block cut anywhere converts cleanly.
             if (!dataUtf8 && copyUtf8)
                 return put(Cp1252::decode(tail.toByteArray()).toUtf8());
             return put(tail);
         });
-    if (!written || !flushAndClose(out))
+    }, naam);
+    if (!written) {
+        errno = written.error;
         return std::nullopt;
+    }
     return NotedBytes{size, hash.result()};
 }
 
@@ -360,7 +373,8 @@ bool grownSince(const QString &data, const QString &working)
 struct AcceptResult {
     // SourceUnknown: a copy without its note, and a data file grown since; NoteNotKept: the
     // settings file could not take the note that makes a retried accept safe.
-    enum Outcome { Done, SourceChanged, SourceUnknown, NoteNotKept, Failed } outcome;
+    // NoteDamaged: the note of the copy's source cannot be read, so a change cannot be told.
+    enum Outcome { Done, SourceChanged, SourceUnknown, NoteDamaged, NoteNotKept, Failed } outcome;
     int failure = 0; // errno of a failure
     QString file{};  // the file a failure could not write
 };
@@ -380,8 +394,16 @@ AcceptResult backupWith(const QString &naam, const QString &copy)
 // place, and only after that the working copy goes. The working copy is never changed by an
 // accept, so one tried again after a failure or a stop carries each record once.
 // SourceChanged when the data file differs from the copy's source in any other way.
+// The data file is locked from the first byte read until its name has gone to the new file:
+// another copy of the program logging to it waits meanwhile, and then writes its record into
+// the new file, never into the one that becomes the backup.
 AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
 {
+    if (noteDamaged(naam))
+        return {AcceptResult::NoteDamaged};
+    SafeFile::Lock lock;
+    if (!lock.take(naam))
+        return {AcceptResult::Failed, errno, naam};
     const NotedBytes source = workingCopySource(naam);
     QFile data(naam);
     // No data file: the copy simply becomes the data file. A copy of unknown source (a program
@@ -410,7 +432,7 @@ AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
         return backupWith(naam, working);
     }
     const QString carried = HerschrijfNaam(naam);
-    const std::optional<NotedBytes> made = writeCarried(working, data, dataUtf8, carried);
+    const std::optional<NotedBytes> made = writeCarried(working, naam, data, dataUtf8, carried);
     int failure = errno;
     data.close();
     AcceptResult result{AcceptResult::Failed, failure, carried};
@@ -425,7 +447,10 @@ AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
         return result;
     }
     QFile::remove(carried);
-    forgetAccepted(naam);
+    // A failure after the carried file took the data file's name (its folder could not be
+    // synced) leaves the accept done: the note keeps it from being carried once more.
+    if (!acceptFinished(naam))
+        forgetAccepted(naam);
     return result;
 }
 
@@ -457,10 +482,12 @@ QString keptEditsName(const QString &naam)
 bool keepEditsApart(const QString &echt, const QString &naam, const QString &working, int tekst)
 {
     const QString kept = keptEditsName(echt);
+    // Renamed, never put over a file of that name; then kept on the disk under it.
     if (!QFile::rename(working, kept)) {
         systemBox(SchrijfFoutTekst(kept, errno), MsgBox::OkOnly | MsgBox::Exclamation, naam);
         return false;
     }
+    SafeFile::syncFolder(kept);
     forgetWorkingCopySource(echt);
     QString text = Taaltekst(tekst);
     text.replace(QStringLiteral("##"), QDir::toNativeSeparators(kept));
@@ -524,74 +551,72 @@ bool SchrijfMeetbestand(const QString &bestandsnaam)
     // Windows-1252 until a text does not fit; then the file is written again as UTF-8.
     bool utf8 = false;
     for (;;) {
-        // Unbuffered, so a short write shows in write()'s count: a buffered QSaveFile reports a
-        // file cut short by a full disk as committed.
-        QSaveFile file(bestandsnaam);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        bool restart = false;
+        // Written aside and put in the name's place only when whole and on the disk: a short
+        // file never takes the name, and the old one (if any) stays.
+        const SafeFile::Outcome written = SafeFile::replace(bestandsnaam, [&](QFile &file) {
+            const QString header = KopRegel();
+            utf8 = utf8 || !FileText::fitsCp1252(header);
+            QByteArray out = (utf8 ? QByteArray(FileText::utf8Bom) : QByteArray())
+                             + encodedLine(header, utf8);
+            for (qint32 r = 1; tabel && r <= AantalRijen; ++r) {
+                QStringList fields;
+                bool timeDone = false;
+                for (int d = 1; d <= MaxToestellen; ++d) {
+                    if (!ToestelGeldig(d))
+                        continue;
+                    const GridData &g = tabel->gridData(d - 1);
+                    if (!timeDone) {
+                        // The absolute record time, also when the table shows relative times:
+                        // the file must read back.
+                        const QDateTime moment = g.rowTime(r);
+                        fields << (moment.isValid() ? DateTimeText::format(moment)
+                                                    : g.textMatrix(r, 1) + QLatin1Char(' ')
+                                                          + g.textMatrix(r, 2));
+                        timeDone = true;
+                    }
+                    for (qint16 k = 1; k <= MaxKanalen; ++k) {
+                        const int v = KolomVanKanaal(k);
+                        if (k <= Toestel[d].Kanalen)
+                            fields << g.textMatrix(r, v).trimmed()
+                                   << g.textMatrix(r, v + 1).trimmed();
+                        else
+                            fields << QString() << QString();
+                    }
+                    fields << g.textMatrix(r, KolomRegeling) << g.textMatrix(r, KolomRelais)
+                           << g.textMatrix(r, KolomOpmerking);
+                }
+                if (!timeDone)
+                    continue;
+                const QString line = joinFields(fields);
+                if (!utf8 && !FileText::fitsCp1252(line)) {
+                    restart = true;
+                    return false;
+                }
+                out += encodedLine(line, utf8);
+                if (out.size() > (1 << 20)) {
+                    if (!SafeFile::writeWhole(file, out))
+                        return false;
+                    out.clear();
+                }
+            }
+            return SafeFile::writeWhole(file, out);
+        });
+        if (restart) {
+            utf8 = true;
+            continue;
+        }
+        if (written)
+            return true;
+        if (!written.made) {
             const int answer = WindowHost::current().message(
-                SchrijfFoutTekst(bestandsnaam, errno), MsgBox::RetryCancel | MsgBox::Exclamation,
-                bestandsnaam);
+                SchrijfFoutTekst(bestandsnaam, written.error),
+                MsgBox::RetryCancel | MsgBox::Exclamation, bestandsnaam);
             if (answer == MsgBox::Retry)
                 continue;
             return false;
         }
-        const QString header = KopRegel();
-        utf8 = utf8 || !FileText::fitsCp1252(header);
-        QByteArray out = (utf8 ? QByteArray(FileText::utf8Bom) : QByteArray())
-                         + encodedLine(header, utf8);
-        bool written = true;
-        bool restart = false;
-        for (qint32 r = 1; written && tabel && r <= AantalRijen; ++r) {
-            QStringList fields;
-            bool timeDone = false;
-            for (int d = 1; d <= MaxToestellen; ++d) {
-                if (!ToestelGeldig(d))
-                    continue;
-                const GridData &g = tabel->gridData(d - 1);
-                if (!timeDone) {
-                    // The absolute record time, also when the table shows relative times:
-                    // the file must read back.
-                    const QDateTime moment = g.rowTime(r);
-                    fields << (moment.isValid() ? DateTimeText::format(moment)
-                                                : g.textMatrix(r, 1) + QLatin1Char(' ')
-                                                      + g.textMatrix(r, 2));
-                    timeDone = true;
-                }
-                for (qint16 k = 1; k <= MaxKanalen; ++k) {
-                    const int v = KolomVanKanaal(k);
-                    if (k <= Toestel[d].Kanalen)
-                        fields << g.textMatrix(r, v).trimmed() << g.textMatrix(r, v + 1).trimmed();
-                    else
-                        fields << QString() << QString();
-                }
-                fields << g.textMatrix(r, KolomRegeling) << g.textMatrix(r, KolomRelais)
-                       << g.textMatrix(r, KolomOpmerking);
-            }
-            if (!timeDone)
-                continue;
-            const QString line = joinFields(fields);
-            if (!utf8 && !FileText::fitsCp1252(line)) {
-                restart = true;
-                break;
-            }
-            out += encodedLine(line, utf8);
-            if (out.size() > (1 << 20)) {
-                written = file.write(out) == out.size();
-                out.clear();
-            }
-        }
-        if (restart) {
-            file.cancelWriting();
-            utf8 = true;
-            continue;
-        }
-        errno = 0;
-        if (written && file.write(out) == out.size() && file.commit())
-            return true;
-        // A short file is never left in the name's place: the old one (if any) stays.
-        const int failure = errno;
-        file.cancelWriting();
-        WindowHost::current().message(SchrijfFoutTekst(bestandsnaam, failure),
+        WindowHost::current().message(SchrijfFoutTekst(bestandsnaam, written.error),
                                       MsgBox::OkOnly | MsgBox::Exclamation, bestandsnaam);
         return false;
     }
@@ -642,62 +667,67 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
     // appended since from any other change.
     QCryptographicHash sourceHash(QCryptographicHash::Sha256);
     qint64 sourceSize = 0;
-    for (bool again = true; again;) {
+    // Another copy of the program logging to the data file waits while the first copy is
+    // read, so the copy and its note hold whole records only.
+    SafeFile::Lock lock;
+    if (first && !lock.take(naam)) {
+        ok = false;
+        failure = errno;
+    }
+    for (bool again = ok; again;) {
         again = false;
         sourceHash.reset();
         sourceSize = 0;
         QFile in(first ? naam : working);
-        QFile out(output);
-        ok = in.open(QIODevice::ReadOnly)
-             && out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-        const bool inUtf8 = ok && FileText::hasUtf8Bom(in.peek(3));
-        const bool outUtf8 = inUtf8 || toUtf8;
-        QByteArray pending = outUtf8 ? QByteArray(FileText::utf8Bom) : QByteArray();
-        // Written in large pieces, each checked for its full length.
-        auto writePending = [&] {
-            ok = ok && out.write(pending) == pending.size();
-            pending.clear();
-        };
-        qint64 number = 0;
-        while (ok && !in.atEnd()) {
-            QByteArray raw = in.readLine();
-            if (raw.isEmpty() && in.error() != QFileDevice::NoError) {
-                ok = false;
-                break;
-            }
-            if (first) {
-                sourceHash.addData(raw);
-                sourceSize += raw.size();
-            }
-            if (number == 0 && inUtf8)
-                raw.remove(0, 3);
-            qsizetype body = raw.size();
-            if (body > 0 && raw[body - 1] == '\n')
-                --body;
-            if (body > 0 && raw[body - 1] == '\r')
-                --body;
-            const QString original = inUtf8 ? QString::fromUtf8(raw.left(body))
-                                             : Cp1252::decode(raw.left(body));
-            QString line = original;
-            if (!bewerking(line, ++number))
-                continue;
-            if (!outUtf8 && !FileText::fitsCp1252(line)) {
-                toUtf8 = again = true;
-                break;
-            }
-            // Lines the edit leaves alone keep their bytes exactly.
-            pending += line == original && inUtf8 == outUtf8 ? raw : encodedLine(line, outUtf8);
-            if (pending.size() >= (1 << 20))
-                writePending();
+        if (!in.open(QIODevice::ReadOnly)) {
+            ok = false;
+            failure = errno;
+            break;
         }
-        if (again)
-            continue;
-        writePending();
-        ok = ok && in.error() == QFileDevice::NoError && ::fsync(out.handle()) == 0;
-        failure = errno;
-        out.close();
-        ok = ok && out.error() == QFileDevice::NoError;
+        const bool inUtf8 = FileText::hasUtf8Bom(in.peek(3));
+        const bool outUtf8 = inUtf8 || toUtf8;
+        const SafeFile::Outcome written = SafeFile::writeTemporary(output, [&](QFile &out) {
+            QByteArray pending = outUtf8 ? QByteArray(FileText::utf8Bom) : QByteArray();
+            qint64 number = 0;
+            while (!in.atEnd()) {
+                QByteArray raw = in.readLine();
+                if (raw.isEmpty() && in.error() != QFileDevice::NoError)
+                    return false;
+                if (first) {
+                    sourceHash.addData(raw);
+                    sourceSize += raw.size();
+                }
+                if (number == 0 && inUtf8)
+                    raw.remove(0, 3);
+                qsizetype body = raw.size();
+                if (body > 0 && raw[body - 1] == '\n')
+                    --body;
+                if (body > 0 && raw[body - 1] == '\r')
+                    --body;
+                const QString original = inUtf8 ? QString::fromUtf8(raw.left(body))
+                                                 : Cp1252::decode(raw.left(body));
+                QString line = original;
+                if (!bewerking(line, ++number))
+                    continue;
+                if (!outUtf8 && !FileText::fitsCp1252(line)) {
+                    toUtf8 = again = true;
+                    return false;
+                }
+                // Lines the edit leaves alone keep their bytes exactly.
+                pending += line == original && inUtf8 == outUtf8 ? raw : encodedLine(line, outUtf8);
+                // Written in large pieces, each checked for its full length.
+                if (pending.size() >= (1 << 20)) {
+                    if (!SafeFile::writeWhole(out, pending))
+                        return false;
+                    pending.clear();
+                }
+            }
+            return in.error() == QFileDevice::NoError && SafeFile::writeWhole(out, pending);
+        }, naam);
+        ok = written.ok;
+        failure = written.error;
     }
+    lock.release();
     // The note of the copy's source comes before the copy takes its name: a note without a
     // copy is harmless, a copy without its note could later be put over records logged
     // since. Settings that cannot take the note refuse the edit.
@@ -707,15 +737,16 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
         tellNoteNotKept(naamAlsGetypt);
         return false;
     }
-    // rename() replaces the working copy in one step: it is the old or the new one, never half.
+    // The working copy is replaced in one step: it is the old or the new one, never half.
     if (ok) {
-        ok = std::rename(QFile::encodeName(output).constData(),
-                         QFile::encodeName(working).constData()) == 0;
-        failure = errno;
+        const SafeFile::Outcome renamed = SafeFile::renameOver(output, working);
+        ok = renamed.ok;
+        failure = renamed.error;
     }
     if (!ok) {
         QFile::remove(output);
-        if (first)
+        // A copy that took its name (only its folder would not sync) keeps its note.
+        if (first && !QFileInfo::exists(working))
             forgetWorkingCopySource(naam);
         WindowHost::current().message(SchrijfFoutTekst(working, failure),
                                       MsgBox::OkOnly | MsgBox::Exclamation, naamAlsGetypt);
@@ -759,6 +790,9 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
             break;
         case AcceptResult::SourceUnknown:
             changed = keepEditsApart(echt, naam, working, 583);
+            break;
+        case AcceptResult::NoteDamaged:
+            changed = keepEditsApart(echt, naam, working, 595);
             break;
         case AcceptResult::NoteNotKept:
             tellNoteNotKept(naam);

@@ -50,7 +50,7 @@ bool MaakBackup(const QString &naam, const QString &werkkopie = QString());
 // first edit) is handed to `bewerking` with its number (1 = header), which may change it or
 // return false to drop it. A Windows-1252 copy that a changed line does not fit is made again
 // from the first line as UTF-8, so `bewerking` must give the same result when it is called
-// again for the same lines. The result is written to ".newcopy" in full and flushed, and only
+// again for the same lines. The result is written to ".newcopy" in full and synced, and only
 // then replaces ".new". On any failure ".newcopy" is removed, ".new" is as before, the user is
 // told, and false is returned (the caller then leaves its grids alone).
 using RegelBewerking = std::function<bool(QString &regel, qint64 nummer)>;

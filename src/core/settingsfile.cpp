@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/datafileparse.h"
 #include "core/defaults.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <charconv>
@@ -179,11 +179,29 @@ public:
     }
     bool atEnd() const { return m_pos >= m_lines.size(); }
     // The next line; the empty text at the end of the file.
-    QString next() { return atEnd() ? QString() : m_lines[m_pos++]; }
+    QString next()
+    {
+        if (atEnd()) {
+            m_ranOut = true;
+            return QString();
+        }
+        return m_lines[m_pos++];
+    }
+    // Whether a section has a line left for it: asked where a section wants one more line,
+    // so that a file that ends there is known to be cut short.
+    bool more()
+    {
+        if (atEnd())
+            m_ranOut = true;
+        return !atEnd();
+    }
+    // A section wanted a line after the file's end.
+    bool ranOut() const { return m_ranOut; }
 
 private:
     QStringList m_lines;
     qsizetype m_pos = 0;
+    bool m_ranOut = false;
 };
 
 QString valueOf(const QString &line)
@@ -232,7 +250,7 @@ void LeesLettertype(Reader &r, FontSettings &f, bool shortForm)
 void LeesKolombreedtes(Reader &r, TableGridSettings &grid)
 {
     for (int c = 0; c < TabelKolommen; ++c)
-        if (!r.atEnd())
+        if (r.more())
             grid.columnWidths[size_t(c)] = TekstNaarLong(valueOf(r.next()));
 }
 
@@ -249,7 +267,7 @@ void LeesGrafiekInstellingen(Reader &r, GraphSettings &g, int number)
     Sub sub = Sub::None;
     int lineNo = 0;
     bool end = false;
-    while (!r.atEnd() && !end) {
+    while (!end && r.more()) {
         const QString line = r.next().trimmed();
         if (line.isEmpty())
             continue;
@@ -391,6 +409,7 @@ public:
     explicit SettingsReader(const QString &text) : r(text) {}
 
     QStringList seen; // the headers of the sections read
+    QString cutIn;    // the section the file ended in before it had all its lines
 
     void run()
     {
@@ -401,6 +420,8 @@ public:
             if (isActedOn(upper)) {
                 seen.append(upper);
                 pending = section(upper);
+                if (r.ranOut() && cutIn.isEmpty())
+                    cutIn = upper;
             }
             // A header that ended the "[FILE]" section is handled next, as any header would be.
             current = pending.isNull() ? r.next() : pending;
@@ -413,14 +434,14 @@ private:
     {
         WindowHost &host = WindowHost::current();
         if (header == QLatin1String("[LANGUAGE]")) {
-            if (!r.atEnd())
+            if (r.more())
                 TaalIndex = ZoekTaalIndex(valueOf(r.next()));
         } else if (header == QLatin1String("[COMMUNICATION]")) {
-            if (!r.atEnd())
+            if (r.more())
                 SeriePoort = ControleerCommPoort(valueOf(r.next()));
-            if (!r.atEnd())
+            if (r.more())
                 Baudrate = ControleerBaudrate(valueOf(r.next()));
-            if (!r.atEnd())
+            if (r.more())
                 MeetInterval = checkInterval(TekstNaarLong(valueOf(r.next())));
         } else if (header == QLatin1String("[MAIN]")) {
             LeesVensterPositie(r, WindowSettings::mainWindow, host.screenTwips());
@@ -448,16 +469,16 @@ private:
             ToonCodeOntvangen = true;
             LeesVensterPositie(r, t.placement, host.mainClientTwips());
             LeesLettertype(r, t.font, true);
-            if (!r.atEnd())
+            if (r.more())
                 ToonCodeZenden = TekstNaarBoolean(valueOf(r.next()));
-            if (!r.atEnd())
+            if (r.more())
                 ToonCodeOntvangen = TekstNaarBoolean(valueOf(r.next()));
-            if (!r.atEnd())
+            if (r.more())
                 t.menuChecked = TekstNaarBoolean(valueOf(r.next()));
             host.terminalRead();
         } else if (header == QLatin1String("[TABLE]")) {
             TableSettings &t = WindowSettings::table;
-            if (!r.atEnd())
+            if (r.more())
                 t.TabelTonen = TekstNaarBoolean(valueOf(r.next()));
             for (TableGridSettings &grid : t.grids)
                 grid.setDefaultColumnWidths();
@@ -474,7 +495,7 @@ private:
     QString fileSection()
     {
         for (int n = 1; n <= 7; ++n) {
-            if (r.atEnd())
+            if (!r.more())
                 break;
             const QString line = r.next();
             if (IsSectieKop(line))
@@ -513,7 +534,7 @@ private:
         QString lines[10];
         int available = 0; // lines missing at the end of the file leave their values as they were
         for (QString &l : lines)
-            if (!r.atEnd()) {
+            if (r.more()) {
                 l = valueOf(r.next());
                 ++available;
             }
@@ -546,7 +567,7 @@ private:
         RackWindowSettings &rack = WindowSettings::rack[size_t(d)];
         if (ToestelGeldig(d)) {
             bool show = rack.visible;
-            if (!r.atEnd())
+            if (r.more())
                 show = TekstNaarBoolean(valueOf(r.next()));
             LeesVensterPositie(r, rack.placement, WindowHost::current().mainClientTwips());
             for (FontSettings &f : rack.channelLabelFonts)
@@ -692,39 +713,15 @@ bool SchrijfInstellingen(const QString &path)
     }
     host.collectWindowSettings();
     const QByteArray bytes = InstellingenTekst();
-    QSaveFile file(path);
-    int failure = 0;
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!ok)
-        failure = errno;
-    // Unbuffered, as the data file: Qt's write buffer keeps a small file until the commit, whose
-    // flush error it then drops; written at once, a failure leaves its reason in errno.
-    if (ok) {
-        errno = 0;
-        ok = file.write(bytes) == bytes.size();
-        if (!ok)
-            failure = errno != 0 ? errno : EIO;
-    }
-    const int fd = file.handle();
-    // Some file systems find out only here that the disk is full.
-    if (ok && ::fsync(fd) != 0) {
-        failure = errno;
-        ok = false;
-    }
-    if (ok) {
-        errno = 0;
-        ok = file.commit();
-        if (!ok)
-            failure = errno;
-    } else if (file.isOpen()) {
-        file.cancelWriting();
-    }
+    // Written aside, synced and put in the file's place in one step: a settings file is
+    // never left half written, whatever stops the program or the disk.
+    const SafeFile::Outcome written = SafeFile::replace(path, bytes);
+    const bool ok = written.ok;
+    const int failure = written.error;
     if (!ok) {
         QString text = Taaltekst(313);
         text.replace(QStringLiteral("##"), QDir::toNativeSeparators(path));
-        const QString cause = failure != 0 ? SchrijfFoutTekst(path, failure) : file.errorString();
-        if (!cause.isEmpty())
-            text += QStringLiteral("\n\n") + cause;
+        text += QStringLiteral("\n\n") + SchrijfFoutTekst(path, failure);
         host.message(text, MsgBox::OkOnly | MsgBox::Exclamation, fileNameOnly(path));
         return false;
     }
@@ -867,7 +864,7 @@ void resetReadSettings()
     ToonCodeZenden = ToonCodeOntvangen = false;
 }
 
-QStringList LeesInstellingenUitTekst(const QByteArray &bytes)
+QStringList LeesInstellingenUitTekst(const QByteArray &bytes, QString *cutSection)
 {
     SettingsReader reader(FileText::decodeFile(bytes));
     reader.run();
@@ -875,6 +872,14 @@ QStringList LeesInstellingenUitTekst(const QByteArray &bytes)
     for (const char *header : alwaysWritten)
         if (!reader.seen.contains(QLatin1String(header)))
             missing.append(QLatin1String(header));
+    if (cutSection) {
+        *cutSection = reader.cutIn;
+        // Every line is written with its end: a file whose last line has none was cut inside
+        // it, and its last value may be only the start of what was written.
+        if (cutSection->isEmpty() && !bytes.isEmpty() && !bytes.endsWith('\n')
+            && !bytes.endsWith('\r') && !reader.seen.isEmpty())
+            *cutSection = reader.seen.last();
+    }
     return missing;
 }
 
@@ -923,14 +928,18 @@ SettingsReadResult LeesInstellingen(const QString &path)
         if (!BestandOpCommando)
             NieuweBestandsnaam();
         VerbergVensters();
-        const QStringList missing = LeesInstellingenUitTekst(bytes);
+        QString cutSection;
+        const QStringList missing = LeesInstellingenUitTekst(bytes, &cutSection);
         SettingsFileState::damagedFile.clear();
-        if (!missing.isEmpty()) {
+        if (!missing.isEmpty() || !cutSection.isEmpty()) {
             // Said before the program runs on a part of the configuration, and remembered so
-            // that the part is not saved over the whole without the user's word.
+            // that the part is not saved over the whole without the user's word. Sections
+            // missing say the most; a file cut inside its last section has them all.
             SettingsFileState::damagedFile = QFileInfo(path).absoluteFilePath();
-            QString text = Taaltekst(509);
-            text.replace(QStringLiteral("##"), missing.join(QStringLiteral(", ")));
+            QString text = Taaltekst(missing.isEmpty() ? 594 : 509);
+            text.replace(QStringLiteral("##"), missing.isEmpty()
+                                                   ? cutSection
+                                                   : missing.join(QStringLiteral(", ")));
             text.replace(QLatin1Char('#'), QDir::toNativeSeparators(path));
             host.message(text, MsgBox::OkOnly | MsgBox::Exclamation, fileNameOnly(path));
         }

@@ -56,13 +56,15 @@ enum class SettingsReadResult {
 
 bool IsSectieKop(const QString &line);
 // Restores the state from the file; applies the defaults when it does not exist. A file that
-// lacks a section the writer always writes is read as far as it goes, reported as damaged
-// (text 509) and remembered in SettingsFileState::damagedFile. Sets
-// LaatsteAntwoord to 2 when the start-up must end.
+// lacks a section the writer always writes (text 509), or that ends inside a section (text
+// 594), is read as far as it goes, reported as damaged and remembered in
+// SettingsFileState::damagedFile. Sets LaatsteAntwoord to 2 when the start-up must end.
 SettingsReadResult LeesInstellingen(const QString &path);
 // The reading itself, on the file's bytes; returns the always-written section headers that
-// were missing (empty for a whole file).
-QStringList LeesInstellingenUitTekst(const QByteArray &bytes);
+// were missing (empty for a whole file). `cutSection`, when given, receives the header of the
+// section the file ends in before that section had all its lines, or inside its last line;
+// empty when no section was cut.
+QStringList LeesInstellingenUitTekst(const QByteArray &bytes, QString *cutSection = nullptr);
 // The language a settings file names (its "[LANGUAGE]" section), looked up before the file is
 // read, so that start-up speaks the configured language from its first message on. Empty when
 // the file cannot be read or names none.

@@ -21,6 +21,17 @@ WindowHost *installedHost = nullptr;
 
 } // namespace
 
+QFont withFontSettings(QFont base, const FontSettings &settings)
+{
+    if (settings.size > 0)
+        base.setPointSizeF(settings.size);
+    base.setBold(settings.bold);
+    base.setItalic(settings.italic);
+    base.setUnderline(settings.underline);
+    base.setStrikeOut(settings.strikeThrough);
+    return base;
+}
+
 qint32 defaultSeriesColour(int serie)
 {
     if (serie == 1)

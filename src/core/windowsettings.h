@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QSizeF>
 #include <QString>
 #include <QtGlobal>
@@ -29,6 +30,11 @@ struct FontSettings {
     qint32 colour = 0; // fore colour, red + 256 * green + 65536 * blue
     bool operator==(const FontSettings &) const = default;
 };
+
+// `base` with the size (when above 0), bold, italic, underline and strike-through of the
+// settings. The family stays that of `base`: the caller chooses it (a settings family as it is,
+// one the terminal can show, or the one a window already has). The colour is not a font's.
+QFont withFontSettings(QFont base, const FontSettings &settings);
 
 // One slot's rack window.
 struct RackWindowSettings {

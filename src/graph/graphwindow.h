@@ -1,7 +1,7 @@
 #pragma once
 #include "core/windowsettings.h"
-#include "graph/printablegraph.h"
 #include "graph/graphrules.h"
+#include "printing/printablegraph.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/datafile.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "instruments/connection.h"
@@ -78,8 +79,8 @@ void OpvangenDataTransfer(const QString &bestandsnaam)
         if (regel.isEmpty() || !TransferActief)
             continue;
         const QByteArray bytes = TransferRegelBytes(regel);
-        errno = 0;
-        if (bestand.write(bytes) != bytes.size()) {
+        // Each line goes to the disk whole, or is cut back off the file and the capture ends.
+        if (!SafeFile::append(bestand, bytes, bestand.size())) {
             beeindigen(bestand, SchrijfFoutTekst(bestandsnaam, errno));
             return;
         }

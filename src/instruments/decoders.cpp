@@ -171,10 +171,10 @@ bool lezenMeting(qint16 slot, bool t57)
     InstrumentConnection &c = InstrumentConnection::current();
     ToestelGegevens &t = Toestel[slot];
     const QByteArray einde = Protocol::AntwoordEinde[size_t(slot)];
-    const QString code = t.Type;
-    // T575 and T5751 fill their last channel from the second value of every line.
-    const bool laatsteUitTweede = t57 && code.left(4) == QLatin1String("T575");
-    const bool metTemperatuur = !t57 && code.left(4) != QLatin1String("T552");
+    const ModelRow &model = ModelRowOfSlot(slot);
+    // Some models fill their last channel from the second value of every line.
+    const bool laatsteUitTweede = t57 && model.secondValue == SecondValue::LastChannel;
+    const bool metTemperatuur = !t57 && model.secondValue != SecondValue::Absent;
     const char eersteTeken = t57 ? '/' : ':';
     const char tweedeTeken = t57 ? ':' : '/';
     QByteArray &r = t57 ? ontvangenT57 : ontvangenStandaard;
@@ -342,7 +342,7 @@ bool lezenMeting(qint16 slot, bool t57)
                     tweede.Tijdstip = tijdstip;
                     tweede.Waarde = n;
                     tweede.Eenheid = eenheid(veld);
-                    tweede.GeenWaarde = BevatTekst(tweede.Waarde, geenWaardeTeken(slot));
+                    tweede.GeenWaarde = IsNoValue(slot, tweede.Waarde);
                 }
             } else {
                 // The empty second value and second unit fields.
@@ -359,7 +359,7 @@ bool lezenMeting(qint16 slot, bool t57)
                 temperatuur.Tijdstip = tijdstip;
                 temperatuur.Waarde = n;
                 temperatuur.Eenheid = QStringLiteral("°C");
-                temperatuur.GeenWaarde = BevatTekst(n, geenWaardeTeken(slot));
+                temperatuur.GeenWaarde = IsNoValue(slot, n);
                 m = k - 1;
             }
             VerwijderTotRegeleinde(r);
@@ -499,7 +499,7 @@ void LezenWaardeEenheid(KanaalGegevens &kanaal, QByteArray &text, const QDateTim
         VerwijderTotRegeleinde(text);
         kanaal.Eenheid = eenheid(volgendVeld(text, tab));
     }
-    kanaal.GeenWaarde = validSlot(slot) && BevatTekst(kanaal.Waarde, geenWaardeTeken(slot));
+    kanaal.GeenWaarde = IsNoValue(slot, kanaal.Waarde);
 }
 
 void LezenWaardeGetal(KanaalGegevens &kanaal, QByteArray &text, const QDateTime &tijdstip,
@@ -514,7 +514,7 @@ void LezenWaardeGetal(KanaalGegevens &kanaal, QByteArray &text, const QDateTime 
         kanaal.GeenWaarde = false;
         return;
     }
-    if (validSlot(slot) && BevatTekst(n, geenWaardeTeken(slot))) {
+    if (IsNoValue(slot, n)) {
         kanaal.GeenWaarde = true;
         kanaal.Waarde = geenWaardeTeken(slot);
         return;

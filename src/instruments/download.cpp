@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/commandecho.h"
 #include "instruments/connection.h"
 #include "instruments/datatransfer.h"
 #include "instruments/decoders.h"
@@ -63,8 +64,6 @@ QByteArray veld(QByteArray &text)
 
 QString veldTekst(QByteArray &text) { return QString::fromLatin1(veld(text)); }
 
-bool isT57(qint16 slot) { return Toestel[slot].Type.left(3) == QLatin1String("T57"); }
-
 bool eenheidMetWaarde(const QString &eenheid)
 {
     return eenheid.contains(QLatin1String("cm")) || eenheid.contains(QLatin1String("/l"));
@@ -77,42 +76,26 @@ Echo zendGeheugen(qint16 slot, const QByteArray &commando)
 {
     if (!validSlot(slot))
         return Echo::Afgebroken;
-    InstrumentConnection &c = line();
-    QByteArray antwoord;
-    const QByteArray verwacht = VerwachteEcho(slot, commando);
-    qint32 pauze = Ontvangen::CommandoPauze;
-    WachtMilliseconden(pauze);
-    if (!lijnBruikbaar())
-        return Echo::LijnWeg;
-    ZendCommando(slot, '>' + commando);
-    for (;;) {
-        // Lines that are not the echo (the controller's last words) go.
-        while (antwoord.contains(crlf) && !antwoord.contains(verwacht))
-            antwoord.remove(0, antwoord.indexOf('\n') + 1);
-        WachtOpAntwoord(antwoord, crlf, 30);
-        if (!c.CommConditiesOK() || Pump::ending())
-            return Echo::LijnWeg;
-        if (antwoord.contains(verwacht))
-            return Echo::Ontvangen;
-        if (AntwoordWachttijd <= c.TellerCOMM()) {
-            const int keuze = systeemVraag(Taaltekst(291),
-                                           MsgBox::AbortRetryIgnore | MsgBox::Question,
-                                           Taaltekst(262));
-            if (keuze == MsgBox::Abort) {
-                OntvangenActief = false;
-                return Echo::Afgebroken;
-            }
-            if (keuze == MsgBox::Ignore)
-                return Echo::Genegeerd;
-            if (!lijnBruikbaar())
-                return Echo::LijnWeg;
-            antwoord.clear();
-            ZendCommando(slot, '>' + commando);
-            continue;
+    EchoWait wait;
+    wait.pauseMs = Ontvangen::CommandoPauze;
+    wait.timeoutTicks = 30;
+    wait.onSilence = [] {
+        const int keuze = systeemVraag(Taaltekst(291), MsgBox::AbortRetryIgnore | MsgBox::Question,
+                                       Taaltekst(262));
+        if (keuze == MsgBox::Abort) {
+            OntvangenActief = false;
+            return NoEchoAnswer::Cancel;
         }
-        if (!OntvangenActief)
-            return Echo::Afgebroken;
+        return keuze == MsgBox::Ignore ? NoEchoAnswer::Ignore : NoEchoAnswer::Retry;
+    };
+    wait.stillWanted = [] { return OntvangenActief; };
+    switch (ZendEnWachtOpEcho(slot, commando, wait)) {
+    case EchoEnd::Echoed: return Echo::Ontvangen;
+    case EchoEnd::Ignored: return Echo::Genegeerd;
+    case EchoEnd::Cancelled: return Echo::Afgebroken;
+    case EchoEnd::LineLost: return Echo::LijnWeg;
     }
+    return Echo::Afgebroken;
 }
 
 QByteArray genummerd(qint16 nummer)
@@ -126,7 +109,10 @@ QByteArray genummerd(qint16 nummer)
 // One download's reading of the lines: headers set the units, records are handed over.
 class Lezer {
 public:
-    explicit Lezer(qint16 slot) : m_slot(slot), m_t(Toestel[slot]), m_t57(isT57(slot)) {}
+    explicit Lezer(qint16 slot)
+        : m_slot(slot), m_t(Toestel[slot]), m_model(ModelRowOfSlot(slot)), m_t57(m_model.t57)
+    {
+    }
 
     void regel(QByteArray r)
     {
@@ -156,14 +142,12 @@ private:
         const QByteArray d = datum.left(1).toLower(), t = tijd.left(1).toLower();
         if (d != "d" || (t != "t" && t != "h" && t != "z"))
             return;
-        const bool t542 = m_t.Type == QLatin1String("T542");
+        const bool temperaturen = m_model.logTemperatureChannels;
         for (int k = 1; k <= MaxKanalen; ++k) {
             KanaalGegevens &kanaal = m_t.Kanaal[size_t(k)];
-            if (t542 && k > 1 && eenheidMetWaarde(kanaal.Eenheid))
+            if (temperaturen && k > 1 && eenheidMetWaarde(kanaal.Eenheid))
                 VerwijderTotRegeleinde(r);
-            kanaal.Eenheid = ZetEenheidOm(veld(r)).trimmed().left(8);
-            if (m_t.Type != QLatin1String("T552"))
-                kanaal.Eenheid = kanaal.Eenheid.left(7);
+            kanaal.Eenheid = ZetEenheidOm(veld(r)).trimmed().left(m_model.logUnitLength);
         }
         AantalRijen = 0;
     }
@@ -196,17 +180,17 @@ private:
 
     void standaardRecord(QByteArray &r)
     {
-        const bool t542 = m_t.Type == QLatin1String("T542");
+        const bool temperaturen = m_model.logTemperatureChannels;
         for (int k = 1; k <= MaxKanalen; ++k) {
             KanaalGegevens &kanaal = m_t.Kanaal[size_t(k)];
             kanaal.Status.clear();
             kanaal.GeenWaarde = false;
             if (k <= m_t.Kanalen) {
-                if (t542 && eenheidMetWaarde(kanaal.Eenheid)) {
+                if (temperaturen && eenheidMetWaarde(kanaal.Eenheid)) {
                     LezenWaardeEenheid(kanaal, r, MeetTijdstip, m_slot);
                 } else {
                     LezenWaardeGetal(kanaal, r, MeetTijdstip, m_slot);
-                    if (t542)
+                    if (temperaturen)
                         kanaal.Eenheid = QStringLiteral("°C");
                 }
             }
@@ -222,7 +206,9 @@ private:
         const int k = TekstNaarInteger(veldTekst(r));
         if (k < 1 || k > MaxKanalen)
             return;
-        const int j = m_t.Type.left(4) == QLatin1String("T575") ? 4 : k + 2;
+        // The second value goes to the channel after next, or to the last one for the models
+        // whose last channel rides on every line.
+        const int j = m_model.secondValue == SecondValue::LastChannel ? 4 : k + 2;
         LezenWaardeEenheid(m_t.Kanaal[size_t(k)], r, MeetTijdstip, m_slot);
         if (j <= MaxKanalen)
             LezenWaardeEenheid(m_t.Kanaal[size_t(j)], r, MeetTijdstip, m_slot);
@@ -263,6 +249,7 @@ private:
 
     qint16 m_slot;
     ToestelGegevens &m_t;
+    const ModelRow &m_model;
     bool m_t57;
     QDateTime m_groepTijd;
     bool m_open = false; // a T57 group has lines that were not handed over yet
@@ -291,15 +278,6 @@ void toonRegel(FormDataTransfer &venster, const QByteArray &regel)
 
 } // namespace
 
-QByteArray VerwachteEcho(qint16 slot, const QByteArray &commando)
-{
-    if (!validSlot(slot))
-        return {};
-    QByteArray echo = AdresTekst(Toestel[slot].Idno).toLatin1() + "\t<" + commando + crlf;
-    echo.removeIf([](char c) { return c == '\0' || c == '\xff'; });
-    return echo;
-}
-
 void ZendGeheugenCommando(qint16 slot, const QByteArray &commando, bool &genegeerd)
 {
     genegeerd = zendGeheugen(slot, commando) == Echo::Genegeerd;
@@ -324,7 +302,7 @@ void UitlezenLogGeheugen(qint16 slot)
     OntvangenActief = true;
     venster.TextActie()->setPlainText(Taaltekst(300));
 
-    const bool t57 = isT57(slot);
+    const bool t57 = ModelRowOfSlot(slot).t57;
     if (!t57) {
         // The controller's memory menu: open it, choose the log, and start the transmission.
         const QList<QByteArray> start = {"M", genummerd(7), "4", QByteArray(), genummerd(4), "4"};

@@ -17,9 +17,6 @@ void UitlezenLogGeheugen(qint16 slot);
 void ZendGeheugenCommando(qint16 slot, const QByteArray &commando, bool &genegeerd);
 // The same for the numbered command: "N", the number's low byte and its high byte.
 void ZendGeheugenRecordCommando(qint16 slot, qint16 nummer, bool &genegeerd);
-// The echo a controller gives of a memory command, as the line's reader keeps it (NUL and 255
-// dropped, as they are from every received byte).
-QByteArray VerwachteEcho(qint16 slot, const QByteArray &commando);
 
 // A date text dd/mm/yy or dd-mm-yy as a date; the text is consumed. Without two separators the
 // zero date (30 December 1899); a part that is not a whole number gives 30 November 1999, as

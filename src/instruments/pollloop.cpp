@@ -392,8 +392,14 @@ void LineLost()
             continue;
         // As after failed reads: no value is shown, logged or drawn until one is read again,
         // which also clears the count.
+        // Manual service is what the controller said last, no more live than a value: the next
+        // read says it again if it still holds.
         ToestelGegevens &t = Toestel[d];
         t.FoutTeller = qMax(t.FoutTeller, 3);
+        if (t.Defect) {
+            t.Defect = false;
+            t.Wachtbeurten = 5;
+        }
         for (KanaalGegevens &k : t.Kanaal) {
             k.Waarde.clear();
             k.GeenWaarde = false;
@@ -632,9 +638,17 @@ void VerwerkenMeting(const QString &info, qint16 tnr)
         OpvragenGehouden hold;
         ++schrijvers;
         PollHooks &h = pollHooks();
-        call(h.writeRecord, info, int(tnr));
-        call(h.appendTableRow, info, int(tnr));
-        call(h.feedGraphs, AantalRijen);
+        const bool written = !h.writeRecord || h.writeRecord(info, int(tnr));
+        if (written) {
+            call(h.appendTableRow, info, int(tnr));
+            call(h.feedGraphs, AantalRijen);
+        } else if (AantalRijen > 0) {
+            // A record the data file did not take (a full disk) is shown nowhere, and its row
+            // number goes to the next record: the table and the graphs never hold a row the file
+            // lacks, and the rows stay numbered as the file's records, also after a reload. The
+            // status bar counts the records not written.
+            --AantalRijen;
+        }
         --schrijvers;
     }
     if (schrijvers > 0)

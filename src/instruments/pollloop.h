@@ -42,8 +42,9 @@ struct PollHooks {
     // (Waiting) and is asked again after ReplyProgress().
     std::function<void(int slot)> sendPoll;
     std::function<ReadResult(int slot)> readReply;
-    // The record hand-over's three destinations.
-    std::function<void(const QString &info, int tnr)> writeRecord;
+    // The record hand-over's three destinations. writeRecord says whether the record reached
+    // the data file; when it is not installed every record counts as written.
+    std::function<bool(const QString &info, int tnr)> writeRecord;
     std::function<void(const QString &info, int tnr)> appendTableRow;
     std::function<void(qint32 rows)> feedGraphs;
     // Once a second the recorder-mode graphs are offered a sample.

@@ -1,79 +1,100 @@
 #include "instruments/protocol.h"
 
-ModelFamily FamilyOf(const QString &modelCode)
+namespace {
+
+using enum EchoRule;
+using enum ChecksumSpan;
+using enum SecondValue;
+using enum ReplyLines;
+
+// Longer codes first: the first row whose code starts the model code is the model's. The last
+// row, without a code, takes every other code (an empty one included).
+constexpr ModelRow modelRows[] = {
+    // code, T57 family, poll, acknowledgment end, no-value marker, address marker, stop command,
+    // echo, checksum; checksum span, second value, reply lines, log temperatures, log unit length
+    {"T5741", true,  ">?", "<?{\r\n", "--",    "#", "B\x05", FirstCharacter, true,
+     BareCommand,      NextChannel, Paired,            false, 7},
+    {"T5781", true,  ">?", "<?{\r\n", "--",    "#", "B\x05", FirstCharacter, true,
+     BareCommand,      NextChannel, Paired,            false, 7},
+    {"T5751", true,  ">?", "<?{\r\n", "--",    "#", "B\x05", FirstCharacter, true,
+     BareCommand,      LastChannel, AllButLastChannel, false, 7},
+    {"T574",  true,  ">?", "<?\r\n",  "--",    "#", "B\x07", FirstCharacter, false,
+     AddressedCommand, NextChannel, Paired,            false, 7},
+    {"T578",  true,  ">?", "<?\r\n",  "--",    "#", "B\x07", FirstCharacter, false,
+     AddressedCommand, NextChannel, Paired,            false, 7},
+    {"T575",  true,  ">?", "<?\r\n",  "--",    "#", "B\x07", FirstCharacter, false,
+     AddressedCommand, LastChannel, AllButLastChannel, false, 7},
+    {"T512",  false, ">?", "<?\r\n",  "99999", "#", "5",     WholeCommand,   false,
+     AddressedCommand, Temperature, Paired,            false, 7},
+    {"T542",  false, ">?", "<?\r\n",  "99999", "#", "5",     WholeCommand,   false,
+     AddressedCommand, Temperature, Paired,            true,  7},
+    {"T552",  false, ">?", "<?\r\n",  "99999", "#", "5",     WholeCommand,   false,
+     AddressedCommand, Absent,      OnePerChannel,     false, 8},
+    {"",      false, ">?", "<?\r\n",  "99999", "#", "5",     WholeCommand,   false,
+     AddressedCommand, Temperature, Paired,            false, 7},
+};
+
+bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
+
+void fill(qint16 slot, const ModelRow &row)
 {
-    const QString five = modelCode.left(5);
-    if (five == QLatin1String("T5741") || five == QLatin1String("T5781") ||
-        five == QLatin1String("T5751"))
-        return ModelFamily::T57Checksum;
-    const QString four = modelCode.left(4);
-    if (four == QLatin1String("T574") || four == QLatin1String("T578") ||
-        four == QLatin1String("T575"))
-        return ModelFamily::T57;
-    return ModelFamily::Standard;
+    if (!validSlot(slot))
+        return;
+    const auto s = size_t(slot);
+    Protocol::PollCommando[s] = row.pollCommand;
+    Protocol::AntwoordEinde[s] = row.acknowledgmentEnd;
+    Protocol::GeenWaardeTeken[s] = row.noValueMarker;
+    Protocol::AdresTeken[s] = row.addressMarker;
+    Protocol::StopCommando[s] = row.stopCommand;
+    Protocol::MetControlegetal[s] = row.withChecksum;
 }
 
-bool IsT57Model(const QString &modelCode) { return modelCode.left(3) == QLatin1String("T57"); }
+} // namespace
+
+const ModelRow &ModelRowOf(const QString &modelCode)
+{
+    for (const ModelRow &row : modelRows)
+        if (modelCode.startsWith(QLatin1String(row.code)))
+            return row;
+    return std::end(modelRows)[-1];
+}
+
+const ModelRow &ModelRowOfSlot(qint16 slot)
+{
+    return ModelRowOf(validSlot(slot) ? Toestel[slot].Type : QString());
+}
+
+bool IsT57Model(const QString &modelCode) { return ModelRowOf(modelCode).t57; }
+
+bool IsNoValue(qint16 slot, const QString &value)
+{
+    if (!validSlot(slot) || value.isEmpty())
+        return false;
+    const QByteArray &marker = Protocol::GeenWaardeTeken[size_t(slot)];
+    return !marker.isEmpty() && value.contains(QLatin1String(marker));
+}
 
 void InstellenToestelProtocol(qint16 slot)
 {
-    if (slot < 1 || slot > MaxToestellen)
-        return;
-    Protocol::MetControlegetal[size_t(slot)] = false;
-    switch (FamilyOf(Toestel[slot].Type)) {
-    case ModelFamily::T57Checksum: InstellenProtocolT57Controle(slot); break;
-    case ModelFamily::T57: InstellenProtocolT57(slot); break;
-    case ModelFamily::Standard: InstellenProtocolStandaard(slot); break;
-    }
+    if (validSlot(slot))
+        fill(slot, ModelRowOf(Toestel[slot].Type));
 }
 
-void InstellenProtocolStandaard(qint16 slot)
-{
-    const auto s = size_t(slot);
-    Protocol::PollCommando[s] = ">?";
-    Protocol::AntwoordEinde[s] = "<?\r\n";
-    Protocol::GeenWaardeTeken[s] = "99999";
-    Protocol::AdresTeken[s] = "#";
-    Protocol::StopCommando[s] = "5";
-    Protocol::MetControlegetal[s] = false;
-}
-
-void InstellenProtocolT57(qint16 slot)
-{
-    const auto s = size_t(slot);
-    Protocol::PollCommando[s] = ">?";
-    Protocol::AntwoordEinde[s] = "<?\r\n";
-    Protocol::GeenWaardeTeken[s] = "--";
-    Protocol::AdresTeken[s] = "#";
-    Protocol::StopCommando[s] = QByteArray("B\x07", 2);
-    Protocol::MetControlegetal[s] = false;
-}
-
-void InstellenProtocolT57Controle(qint16 slot)
-{
-    const auto s = size_t(slot);
-    Protocol::PollCommando[s] = ">?";
-    Protocol::AntwoordEinde[s] = "<?{\r\n";
-    Protocol::GeenWaardeTeken[s] = "--";
-    Protocol::AdresTeken[s] = "#";
-    Protocol::StopCommando[s] = QByteArray("B\x05", 2);
-    Protocol::MetControlegetal[s] = true;
-}
+void InstellenProtocolStandaard(qint16 slot) { fill(slot, ModelRowOf(QStringLiteral("T512"))); }
+void InstellenProtocolT57(qint16 slot) { fill(slot, ModelRowOf(QStringLiteral("T574"))); }
+void InstellenProtocolT57Controle(qint16 slot) { fill(slot, ModelRowOf(QStringLiteral("T5741"))); }
 
 int AntwoordRegels(qint16 slot, bool secondValues)
 {
-    if (slot < 1 || slot > MaxToestellen)
+    if (!validSlot(slot))
         return 1;
-    const ToestelGegevens &t = Toestel[slot];
-    const int kanalen = qBound(1, int(t.Kanalen), MaxKanalen);
-    const QString code = t.Type;
-    const int gepaard = secondValues ? (kanalen + 1) / 2 : kanalen;
-    int regels = gepaard;
-    if (IsT57Model(code) && code.left(4) == QLatin1String("T575"))
-        regels = qMax(1, kanalen - 1);
-    else if (!IsT57Model(code) && code.left(4) == QLatin1String("T552"))
-        regels = kanalen; // no temperature
-    return 1 + regels;
+    const int kanalen = qBound(1, int(Toestel[slot].Kanalen), MaxKanalen);
+    switch (ModelRowOfSlot(slot).replyLines) {
+    case Paired: return 1 + (secondValues ? (kanalen + 1) / 2 : kanalen);
+    case OnePerChannel: return 1 + kanalen;
+    case AllButLastChannel: return 1 + qMax(1, kanalen - 1);
+    }
+    return 1 + kanalen;
 }
 
 int MinsteAntwoordRegels(qint16 slot)

@@ -2,6 +2,7 @@
 #include "core/slots.h"
 
 #include <QByteArray>
+#include <QString>
 #include <array>
 
 // The protocol texts of each slot, chosen by its controller's model code. Indexed by slot 1..31.
@@ -18,18 +19,78 @@ inline std::array<bool, MaxToestellen + 1> MetControlegetal{}; // frames carry a
 
 } // namespace Protocol
 
-// The three families, told apart by the leading characters of the model code.
-enum class ModelFamily { Standard, T57, T57Checksum };
-ModelFamily FamilyOf(const QString &modelCode);
-// The decoder of the T57 family serves every code starting with "T57".
+// How much of a command a controller sends back after "<" to say it heard it.
+enum class EchoRule {
+    WholeCommand,   // the whole command, and the line ends there
+    FirstCharacter, // its first character; the rest of the line is not looked at
+};
+
+// What a frame's checksum byte sums, for the models whose frames carry one.
+enum class ChecksumSpan {
+    BareCommand,     // the command only
+    AddressedCommand // address text, TAB and command
+};
+
+// What follows a channel line's first value and unit.
+enum class SecondValue {
+    Temperature, // a number without unit: the temperature, into the next channel
+    NextChannel, // value and unit of the next channel
+    LastChannel, // value and unit of the controller's last channel, on every line
+    Absent,      // nothing: the status follows
+};
+
+// How many channel lines a whole reply to the poll holds.
+enum class ReplyLines {
+    Paired,            // one line per two channels once the lines carry a second value,
+                       // else one per channel
+    OnePerChannel,     // one line per channel
+    AllButLastChannel, // one line per channel but the last, which rides on every line
+};
+
+// Everything the program decides by a controller's model, one row per model. Every place that
+// treats models differently asks the row of the slot's model code; nothing else looks at the
+// code's characters.
+struct ModelRow {
+    const char *code; // the model code's leading characters; empty: any other code
+    bool t57;         // replies, log memory and download of the T57 family
+    const char *pollCommand;
+    const char *acknowledgmentEnd;
+    const char *noValueMarker;
+    const char *addressMarker;
+    const char *stopCommand;
+    EchoRule echo;
+    bool withChecksum;
+    ChecksumSpan checksumSpan;
+    SecondValue secondValue;
+    ReplyLines replyLines;
+    // Log memory: the channels whose unit has no "cm" or "/l" are temperatures, logged as a bare
+    // number in °C; the others log their value with its unit, and the header gives them an
+    // extra column.
+    bool logTemperatureChannels;
+    int logUnitLength; // characters of a header's unit that are kept
+};
+
+// The row of a model code (blanks after the code allowed); any code the table does not know
+// takes the standard models' row.
+const ModelRow &ModelRowOf(const QString &modelCode);
+// The row of the slot's model code.
+const ModelRow &ModelRowOfSlot(qint16 slot);
+
+// The decoder of the T57 family serves the codes whose row says so.
 bool IsT57Model(const QString &modelCode);
+
+// Whether a value text of the slot holds no reading: it contains the no-value marker of the
+// slot's model ("---" holds "--", "999999" holds "99999"), as controllers pad it. The one test
+// of "no value": the decoders, the download, the graphs, the recorder and the alarm report ask
+// it. An empty text holds no marker.
+bool IsNoValue(qint16 slot, const QString &value);
 
 // The lines of a whole reply to the poll: the acknowledgment and the channel lines that the
 // slot's model sends for its channels. secondValues: its channel lines carry a second value (a
 // standard controller's temperature, a T57's next channel), so one line serves two channels;
 // whether they do is known only once the first channel line is read, and until then the smaller
-// count (true) holds. The T575 models send their last channel as the second value of every other
-// line, and a T552 sends no temperature: their count does not depend on it.
+// count (true) holds. The models whose last channel rides on every line, and those without a
+// second value, count the same either way.
 int AntwoordRegels(qint16 slot, bool secondValues = true);
 // The fewest lines a reply to the poll may hold and be read: AntwoordRegels, except that a T57
 // may send a maintenance record in place of its channel lines. A reply is first tried once that
@@ -38,6 +99,8 @@ int MinsteAntwoordRegels(qint16 slot);
 
 // Fills the slot's entries from its model code.
 void InstellenToestelProtocol(qint16 slot);
+// Fills them with the texts of one family: the standard models, the T57 family, the T57 family
+// with checksum.
 void InstellenProtocolStandaard(qint16 slot);
 void InstellenProtocolT57(qint16 slot);
 void InstellenProtocolT57Controle(qint16 slot);

@@ -147,14 +147,7 @@ void frmTerminal::Herladen()
     w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     FontSettings f;
     LeesLettertypeRegister(QStringLiteral("Terminal"), f, true);
-    QFont font(TerminalFamilie(f.name));
-    if (f.size > 0)
-        font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeThrough);
-    m_text->setFont(font);
+    m_text->setFont(withFontSettings(QFont(TerminalFamilie(f.name)), f));
     Form_Resize();
     m_outgoing->setChecked(ToonCodeZenden);
     m_incoming->setChecked(ToonCodeOntvangen);
@@ -216,14 +209,8 @@ void frmTerminal::InstellingenToepassen(const TerminalSettings &settings)
     }
     ToonCodeZenden = zenden;
     ToonCodeOntvangen = ontvangen;
-    QFont font = m_text->font();
-    if (settings.font.size > 0)
-        font.setPointSizeF(settings.font.size);
-    font.setBold(settings.font.bold);
-    font.setItalic(settings.font.italic);
-    font.setUnderline(settings.font.underline);
-    font.setStrikeOut(settings.font.strikeThrough);
-    m_text->setFont(font);
+    // The file keeps no family for the terminal: the text keeps its own.
+    m_text->setFont(withFontSettings(m_text->font(), settings.font));
     m_outgoing->setChecked(ToonCodeZenden);
     m_incoming->setChecked(ToonCodeOntvangen);
     if (settings.menuChecked)

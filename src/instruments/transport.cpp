@@ -76,6 +76,12 @@ void replayWait(Replay &a, QByteArray &reply, const QByteArray &terminator)
 
 bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
 
+// The text a frame's checksum sums for the slot's model: the bare command or the addressed one.
+QByteArray checksummed(qint16 slot, const QByteArray &addressed, const QByteArray &command)
+{
+    return ModelRowOfSlot(slot).checksumSpan == ChecksumSpan::BareCommand ? command : addressed;
+}
+
 void sendBytes(InstrumentConnection &c, const QByteArray &bytes)
 {
     if (!c.MSComm1.isOpen())
@@ -105,11 +111,8 @@ QByteArray FrameBytes(qint16 slot, const QByteArray &command)
     if (!validSlot(slot))
         return {};
     QByteArray frame = AdresTekst(Toestel[slot].Idno).toLatin1() + '\t' + command;
-    if (Protocol::MetControlegetal[size_t(slot)]) {
-        const QByteArray summed =
-            FamilyOf(Toestel[slot].Type) == ModelFamily::T57Checksum ? command : frame;
-        frame += char(Controlegetal(summed));
-    }
+    if (Protocol::MetControlegetal[size_t(slot)])
+        frame += char(Controlegetal(checksummed(slot, frame, command)));
     return frame + "\r\n";
 }
 
@@ -134,20 +137,17 @@ void sendFrameNow(qint16 slot, const QByteArray &command)
 
     c.Commando = AdresTekst(Toestel[slot].Idno).toLatin1() + '\t' + command;
     c.AantalbytesUIT = quint8(c.Commando.size());
-    Transport::LaatsteCommando[size_t(slot)] =
-        FamilyOf(Toestel[slot].Type) == ModelFamily::T57Checksum ? command : c.Commando;
+    Transport::LaatsteCommando[size_t(slot)] = checksummed(slot, c.Commando, command);
 
     c.MSComm1.setDtr(true);
     Transport::VerzondenTekens = 0;
-    // The whole frame in one write: byte by byte, every byte would be a call to the system.
-    QByteArray frame = c.Commando;
     if (Protocol::MetControlegetal[size_t(slot)]) {
         c.ChecksumUIT = 0;
         for (char byte : std::as_const(Transport::LaatsteCommando[size_t(slot)]))
             c.ChecksumUIT += static_cast<unsigned char>(byte);
-        frame += char(c.ChecksumUIT - 256 * (c.ChecksumUIT / 256));
     }
-    frame += "\r\n";
+    // The whole frame in one write: byte by byte, every byte would be a call to the system.
+    const QByteArray frame = FrameBytes(slot, command);
     sendBytes(c, frame);
     if (!c.MSComm1.isOpen())
         return;

@@ -117,6 +117,18 @@ public:
     bool poortOpen() const;
     void WissenBuffersComm();
     QString ZoekSerielePoorten();
+    // The line went away (its device vanished; not a deliberate close): a run being logged ends
+    // with its stop record, measuring shows off, every rack window shows at once that it has no
+    // live reading, and the user is told the line was lost. Measure opens the port again.
+    void lineLost();
+    // The line was lost and the port has not been opened since.
+    bool lineGone() const { return m_lineGone; }
+    void portOpened() { m_lineGone = false; }
+    // Measuring switched off where it cannot go on for want of an open port; the lamps show the
+    // slots as they stand rather than the one just finished as read.
+    void measuringOffWithoutPort();
+    // The text that tells the user the line on the configured port was lost.
+    static QString lineLostText();
     // The caption a window of the given configuration and data file bears.
     static QString TitelVoor(const QString &registerNaam, const QString &meetbestand);
 
@@ -153,6 +165,7 @@ private:
     bool m_tickWaiting = false; // a tick waits for the work it came in to end
     bool m_inLogTimer = false;  // the log timer's handler is running (maybe in a message box)
     bool m_inStartStop = false; // StartStopVerbinding is running
+    bool m_lineGone = false;    // the line was lost and the port not opened since
     // Whether the log timer has work while logging is off: a schedule or recorder graphs.
     bool logTimerWanted() const;
     void logTick();

@@ -9,9 +9,11 @@
 #include "support/messagebox.h"
 #include "support/progress.h"
 #include "support/utilities.h"
+#include "views/readingdisplay.h"
 
 #include <QAction>
 #include <QProgressBar>
+#include <QTimer>
 
 using namespace Hoofdmodule;
 
@@ -70,6 +72,50 @@ bool mdiQLV2::reopenPortQuietly()
     // The panel names the port in use, also after an earlier port's "Check ..." text.
     toonPoortPaneel();
     return true;
+}
+
+QString mdiQLV2::lineLostText() { return Taaltekst(596).replace(QLatin1Char('#'), SeriePoort); }
+
+void mdiQLV2::lineLost()
+{
+    // Told only when the line was in use by polling or a run: a download, a capture or a
+    // command to one controller tells it itself, and an idle line is for the status bar.
+    const bool inUse = MetenActief || LoggenActief;
+    m_lineGone = true;
+    // The exchange under way is cut short and no reading counts as live any more.
+    LineLost();
+    // A run ends with its stop record, now rather than at a tick that finds the port closed;
+    // never inside a record's write and its question.
+    AfterRecordWrite(this, [this] {
+        if (LoggenActief && !poortOpen())
+            StopVerbinding();
+        setPanelText("Settings", &mdiQLV2::checkPortText);
+    });
+    if (MetenActief)
+        measuringOffWithoutPort();
+    // Every rack shows the loss at once, the one in manual service too, and not only at the
+    // next display frame.
+    showMarkedChanges();
+    for (qint16 slot = 1; slot <= MaxToestellen; ++slot)
+        showNoLiveReading(slot);
+    VernieuwenToestelVensters(0, false, true);
+    setPanelText("Settings", &mdiQLV2::checkPortText);
+    if (!inUse || Pump::ending())
+        return;
+    // Told from the event loop, not from inside the port's own report of the loss.
+    QTimer::singleShot(0, this, [this] {
+        if (!Pump::ending() && !poortOpen())
+            TonenMelding(lineLostText(), MsgBox::Exclamation, QStringLiteral("RS232"));
+    });
+}
+
+void mdiQLV2::measuringOffWithoutPort()
+{
+    StartStopMeten();
+    // The slot the loop finished just now is marked as read; with no line it is as failing as
+    // the others.
+    showMarkedChanges();
+    VernieuwenToestelVensters(0, false, true);
 }
 
 void mdiQLV2::SluitCommPoort()

@@ -22,8 +22,8 @@
 #include "mainwindow/settingsdialog.h"
 #include "mainwindow/tableeditmenu.h"
 #include "core/conversions.h"
-#include "graph/graphprint.h"
-#include "graph/printablegraph.h"
+#include "printing/graphprint.h"
+#include "printing/printablegraph.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/grid.h"
@@ -211,14 +211,7 @@ void place(QMdiSubWindow *sub, const WindowPlacement &p, bool visible)
 
 QFont fontOf(const FontSettings &f)
 {
-    QFont font(f.name);
-    if (f.size > 0)
-        font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeThrough);
-    return font;
+    return withFontSettings(QFont(f.name), f);
 }
 
 FontSettings settingsOf(const QFont &font, qint32 colour)
@@ -443,7 +436,14 @@ void installPollHooks(mdiQLV2 &w)
     h.refreshLamps = [](int slot, bool busy, bool all) {
         markLampsChanged(qint16(slot), busy, all);
     };
-    h.measuringShown = [&w] { w.InstellenKnopMeten(); };
+    h.measuringShown = [&w] {
+        // A pause that ends after the line was lost (while a dialog or a command to one
+        // controller held polling) does not show measuring on: nothing would poll, and Measure
+        // would only switch it off.
+        if (MetenActief && w.lineGone() && !w.poortOpen())
+            w.measuringOffWithoutPort();
+        w.InstellenKnopMeten();
+    };
     h.showReading = [](int slot) { markReadingChanged(qint16(slot)); };
     h.setLogTimerEnabled = [&w](bool on) {
         if (!on)
@@ -462,7 +462,7 @@ void installPollHooks(mdiQLV2 &w)
     };
     h.readReply = [](int slot) { return tryReadReading(qint16(slot)); };
     h.writeRecord = [](const QString &info, int tnr) {
-        DataLog::instance().SchrijfMeting(info, tnr);
+        return DataLog::instance().SchrijfMeting(info, tnr);
     };
     h.appendTableRow = [](const QString &info, int tnr) {
         if (tableWindow)
@@ -941,10 +941,14 @@ void KoppelHoofdvenster(mdiQLV2 &w)
             return Taaltekst(502).replace(QStringLiteral("##"), QString::number(count));
         });
     });
+    QObject::connect(&DataLog::instance(), &DataLog::dataFileMoved, &w,
+                     [&w](const QString &name, const QString &movedTo) {
+                         w.setPanelText("Message", [name, movedTo] {
+                             return dataFileMovedStatus(name, movedTo);
+                         });
+                     });
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
-    QObject::connect(&port(), &SerialPort::lost, &w, [&w] {
-        w.setPanelText("Settings", &mdiQLV2::checkPortText);
-        LineLost();
-    });
+    QObject::connect(&port(), &SerialPort::lost, &w, [&w] { w.lineLost(); });
+    QObject::connect(&port(), &SerialPort::opened, &w, [&w] { w.portOpened(); });
 }

@@ -2,11 +2,11 @@
 
 #include "core/shared.h"
 #include "core/slots.h"
-#include "graph/printablegraph.h"
 #include "instruments/transport.h"
 #include "platform/clock.h"
 #include "platform/datetimetext.h"
 #include "platform/printdevice.h"
+#include "printing/printablegraph.h"
 #include "support/language.h"
 
 #include <QTime>

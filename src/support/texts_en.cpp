@@ -339,6 +339,13 @@ const TaalRegel rows[] = {
     {581, u"# is on a disk that can only be read: it cannot be written!"},
     {582, u"The settings file # cannot be written. The program notes there what the edits of a data file were made from, so that accepting them never loses records logged since; without that note nothing is changed."},
     {583, u"Where the edits of the data file # were made from is not known, and records were added to the data file since. The edits are not applied to it: the data file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n##"},
+    {590, u"The data file # was renamed or moved to ## while logging. The records logged so far are in ##; the next records go to #."},
+    {591, u"The data file # was deleted, or moved to another disk, while logging: the records logged so far are no longer under that name. The next records go to a new file #."},
+    {592, u"Data file moved to ##; logging goes on in #"},
+    {593, u"Data file deleted or moved away; logging goes on in #"},
+    {594, u"The settings file # is damaged (cut short in section ##). What could be read is used, the rest has its default values; the file is not written over without asking you."},
+    {595, u"The note of what the edits of the data file # were made from is damaged, so whether the data file changed since cannot be told. The edits are not applied to it: the data file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n##"},
+    {596, u"The line to the instruments on '#' was lost!"},
 };
 } // namespace
 

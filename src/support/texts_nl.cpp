@@ -339,6 +339,13 @@ const TaalRegel rows[] = {
     {581, u"# staat op een schijf die alleen gelezen kan worden: het kan niet geschreven worden!"},
     {582, u"Het instellingenbestand # kan niet geschreven worden. Het programma noteert daar waarvan de bewerkingen van een gegevensbestand gemaakt zijn, zodat het aanvaarden ervan nooit records verliest die sindsdien gelogd zijn; zonder die notitie wordt niets gewijzigd."},
     {583, u"Waarvan de bewerkingen van het gegevensbestand # gemaakt zijn is niet bekend, en sindsdien zijn er records aan het gegevensbestand toegevoegd. De bewerkingen worden er niet op toegepast: het gegevensbestand blijft zoals het is, en de bewerkingen worden bewaard in een eigen gegevensbestand:\r\n\r\n##"},
+    {590, u"Het gegevensbestand # is tijdens het loggen hernoemd of verplaatst naar ##. De tot nu toe gelogde metingen staan in ##; de volgende metingen gaan naar #."},
+    {591, u"Het gegevensbestand # is tijdens het loggen verwijderd of naar een andere schijf verplaatst: de tot nu toe gelogde metingen staan niet meer onder die naam. De volgende metingen gaan naar een nieuw bestand #."},
+    {592, u"Gegevensbestand verplaatst naar ##; het loggen gaat verder in #"},
+    {593, u"Gegevensbestand verwijderd of verplaatst; het loggen gaat verder in #"},
+    {594, u"Het instellingenbestand # is beschadigd (afgebroken in sectie ##). Wat gelezen kon worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet overschreven zonder het u te vragen."},
+    {595, u"De notitie waarvan de bewerkingen van het gegevensbestand # gemaakt zijn is beschadigd, dus of het gegevensbestand sindsdien gewijzigd is, valt niet te zeggen. De bewerkingen worden er niet op toegepast: het gegevensbestand blijft zoals het is, en de bewerkingen worden bewaard in een eigen gegevensbestand:\r\n\r\n##"},
+    {596, u"De verbinding met de instrumenten op '#' is verbroken!"},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "support/utilities.h"
 
 #include "core/conversions.h"
+#include "core/windowsettings.h"
 #include "platform/codec.h"
 #include "platform/datetimetext.h"
 #include "platform/registry.h"
@@ -77,15 +78,16 @@ void ToepassenLettertype(QWidget *object, const FontRecord &lettertype)
 {
     if (!object)
         return;
+    FontSettings settings;
+    settings.size = lettertype.Grootte;
+    settings.bold = lettertype.Vet;
+    settings.italic = lettertype.Cursief;
+    settings.strikeThrough = lettertype.Doorgestreept;
+    settings.underline = lettertype.Onderstreept;
+    // Over the object's own font, whose other properties stay; the family is always replaced.
     QFont f = object->font();
     f.setFamily(lettertype.Naam);
-    f.setBold(lettertype.Vet);
-    f.setItalic(lettertype.Cursief);
-    f.setUnderline(lettertype.Onderstreept);
-    f.setStrikeOut(lettertype.Doorgestreept);
-    if (lettertype.Grootte > 0)
-        f.setPointSizeF(lettertype.Grootte);
-    object->setFont(f);
+    object->setFont(withFontSettings(f, settings));
 }
 
 qint16 LeesPoortNummer(const QString &poort)

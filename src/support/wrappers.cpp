@@ -1,6 +1,7 @@
 #include "support/wrappers.h"
 
 #include "core/conversions.h"
+#include "core/safefile.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "support/utilities.h"
@@ -324,14 +325,8 @@ QString ResourceNaarBestand(const QString &resource, const QString &bestandsnaam
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return {};
     const QString path = folder + '/' + name;
-    QFile out(path);
-    // Truncated first: a shorter resource must not leave the tail of an older, longer file.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
-    if (out.write(data) != data.size() || !out.flush())
-        return {};
-    out.close();
-    return out.error() == QFile::NoError ? path : QString();
+    // Replaced whole: a shorter resource never leaves the tail of an older, longer file.
+    return SafeFile::replace(path, data) ? path : QString();
 }
 
 void setProgramNames()

@@ -4,7 +4,7 @@
 #include "core/shared.h"
 #include "core/slots.h"
 #include "core/windowsettings.h"
-#include "instruments/connection.h"
+#include "instruments/commandecho.h"
 #include "instruments/datatransfer.h"
 #include "instruments/pollloop.h"
 #include "instruments/protocol.h"
@@ -29,14 +29,6 @@ std::array<bool, MaxToestellen + 1> &pending()
 
 } // namespace
 
-QByteArray VerwachteEcho(const QString &model, qint32 idno, const QByteArray &commando)
-{
-    const QString family = model.trimmed().left(4);
-    const bool firstOnly = family == QLatin1String("T574") || family == QLatin1String("T578")
-                           || family == QLatin1String("T575");
-    return AdresTekst(idno).toLatin1() + "\t<" + (firstOnly ? commando.left(1) : commando);
-}
-
 bool ZendCommandoEnWachtOpAntwoord(qint16 slot, const QByteArray &Commando,
                                    const QString &TekstActie, const QString &Titel)
 {
@@ -49,37 +41,15 @@ bool ZendCommandoEnWachtOpAntwoord(qint16 slot, const QByteArray &Commando,
     window.LabelActie()->setText(TekstActie);
     window.Tonen();
     window.TextActie()->setPlainText(Taaltekst(300));
-    const QByteArray echo = VerwachteEcho(Toestel[slot].Type, Toestel[slot].Idno, Commando);
-    const QByteArray frame = '>' + Commando;
-    qint32 ms = 1000;
-    WachtMilliseconden(ms);
-    ZendCommando(slot, frame);
-    InstrumentConnection &c = InstrumentConnection::current();
-    QByteArray received;
-    bool lijnWeg = false;
-    for (;;) {
-        if (received.contains(echo) || !received.contains("\r\n")) {
-            WachtOpAntwoord(received, "\r\n", 25);
-            if (!c.CommConditiesOK()) {
-                lijnWeg = true; // the line is gone: nothing to ask the controller
-                break;
-            }
-            bool cancelled = false;
-            if (!received.contains(echo) && c.TellerCOMM() >= AntwoordWachttijd) {
-                const int answer = WindowHost::current().message(
-                    Taaltekst(296), MsgBox::RetryCancel | MsgBox::Exclamation, Titel);
-                if (answer == MsgBox::Retry)
-                    ZendCommando(slot, frame);
-                else
-                    cancelled = true;
-            }
-            if (received.contains(echo) || cancelled)
-                break;
-        } else {
-            // A line that is not the echo: skipped.
-            VerwijderTotRegeleinde(received);
-        }
-    }
+    EchoWait wait;
+    wait.pauseMs = 1000;
+    wait.timeoutTicks = 25;
+    wait.onSilence = [&Titel] {
+        const int answer = WindowHost::current().message(
+            Taaltekst(296), MsgBox::RetryCancel | MsgBox::Exclamation, Titel);
+        return answer == MsgBox::Retry ? NoEchoAnswer::Retry : NoEchoAnswer::Cancel;
+    };
+    const bool lijnWeg = ZendEnWachtOpEcho(slot, Commando, wait) == EchoEnd::LineLost;
     window.Sluiten();
     if (lijnWeg && !Pump::ending()) {
         // The controller never heard the command: the user must hear why.
@@ -106,7 +76,8 @@ bool StopCommandoInWachtrij(qint16 slot, const QString &titel, std::function<voi
         MetenActief = false;
         const bool gehoord = ZendCommandoEnWachtOpAntwoord(
             slot, Protocol::StopCommando[size_t(slot)], Taaltekst(304), titel);
-        MetenActief = measuring;
+        // Resumed as it stood, unless the line went meanwhile: then measuring shows off.
+        ZetMetenActief(measuring);
         pending()[size_t(slot)] = false;
         if (klaar && gehoord)
             klaar();

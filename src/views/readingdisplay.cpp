@@ -46,6 +46,8 @@ void emptyValues(FormRack &rack)
         rack.LabelEenheid(k)->setText(QString());
     }
 }
+
+void toonKanalen(FormRack &rack, const ToestelGegevens &t, bool leeg);
 } // namespace
 
 void TonenMeting(FormRack &rack, bool leeg)
@@ -60,7 +62,6 @@ void TonenMeting(FormRack &rack, bool leeg)
         emptyValues(rack);
         return;
     }
-    QString status;
     rack.Panel(4)->setText(MeetTijdTekst(t.Kanaal[1].Tijdstip));
     if (!Hoofdmodule::MetenActief) {
         for (int k = 0; k < 4; ++k)
@@ -74,6 +75,15 @@ void TonenMeting(FormRack &rack, bool leeg)
         rack.ToonStatusTekst(Taaltekst(283));
         return;
     }
+    toonKanalen(rack, t, leeg);
+}
+
+namespace {
+// Steps 5 to 7 of a reading shown: values, units and names with their colours, the stop panel,
+// the status words and the relay text.
+void toonKanalen(FormRack &rack, const ToestelGegevens &t, bool leeg)
+{
+    QString status;
     const int kanalen = qBound(0, int(t.Kanalen), MaxKanalen);
     for (int k = 0; k < kanalen; ++k) {
         const KanaalGegevens &c = t.Kanaal[size_t(k + 1)];
@@ -98,6 +108,29 @@ void TonenMeting(FormRack &rack, bool leeg)
     rack.ToonPanelen();
     rack.Panel(2)->setText(status);
     rack.Panel(3)->setText(t.Relais.trimmed());
+}
+} // namespace
+
+void showNoLiveReading(qint16 slot)
+{
+    if (slot < 1 || slot > MaxToestellen || !ToestelGeldig(slot))
+        return;
+    FormRack *rack = RackVenster.bestaand(slot);
+    if (!rack || !rack->Zichtbaar())
+        return;
+    const ToestelGegevens &t = Toestel[slot];
+    if (!t.Actief) {
+        TonenMeting(*rack, true);
+        return;
+    }
+    // Shown as after failed reads, whatever measuring and the manual service said: nothing
+    // on the window may pass for what the controller says now.
+    rack->Panel(4)->setText(MeetTijdTekst(t.Kanaal[1].Tijdstip));
+    emptyValues(*rack);
+    toonKanalen(*rack, t, true);
+    if (!Hoofdmodule::MetenActief)
+        for (int k = 0; k < 4; ++k)
+            setTextColour(rack->LabelWaarde(k), FormRack::greyTextColour());
 }
 
 void TonenMeting(qint16 &slot, bool &leeg)

@@ -22,6 +22,10 @@ const QColor Grijs(160, 160, 160);
 void TonenMeting(qint16 &slot, bool &leeg);
 // The same on a given window (the window's own slot), for a window that is not in the table.
 void TonenMeting(FormRack &rack, bool leeg);
+// The slot's rack window shows at once that it has no live reading (the line went away): values
+// and units empty, no manual-service text, no status words, as after failed reads, whether
+// measuring is on or off. Does nothing unless the slot is valid and its window shown.
+void showNoLiveReading(qint16 slot);
 // Empties the value and unit labels of the slot's rack window.
 void TonenToestelStatus(qint16 slot);
 // Sets the activity lamps of every shown rack window; `slot` is the one being polled.

@@ -89,6 +89,42 @@ private:
     bool m_full = false;
 };
 
+// A small file system of its own over `folder` (as FullFileSystem), holding the files given and
+// then made read-only: every write there fails with EROFS, as on a disk that can only be read
+// (root ignores a folder's permission bits). Invalid where this process may not mount.
+class ReadOnlyFileSystem {
+public:
+    ReadOnlyFileSystem(const QString &folder, const QList<QPair<QString, QByteArray>> &files)
+        : m_folder(QDir(folder).absolutePath())
+    {
+        static const bool privateNamespace =
+            ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        const QByteArray name = QFile::encodeName(m_folder);
+        if (!privateNamespace || !QDir().mkpath(m_folder)
+            || ::mount("tmpfs", name.constData(), "tmpfs", 0, "size=1048576") != 0)
+            return;
+        m_mounted = true;
+        for (const auto &[file, contents] : files) {
+            QFile f(m_folder + QLatin1Char('/') + file);
+            if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size() || !f.flush())
+                return;
+        }
+        m_readOnly = ::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool isValid() const { return m_readOnly; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
+
 // A file's bytes, or "<missing>" when it cannot be read (so that a missing file never equals
 // an empty one).
 inline QByteArray readAllOrMissing(const QString &path)

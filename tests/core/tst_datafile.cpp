@@ -1,4 +1,5 @@
 #include "core/datafile.h"
+#include "core/datafilecopies.h"
 #include "core/shared.h"
 #include "core/slots.h"
 #include "platform/clock.h"
@@ -539,6 +540,89 @@ private slots:
         // A record that still arrives is counted, not lost in silence.
         QVERIFY(!SchrijfMeting(QString(), 0));
         QCOMPARE(log.unwrittenRecords(), 1);
+    }
+
+    // Another program renames, moves or deletes the file being logged: the next record goes to
+    // a file of the data file's name, and the user is told so once, without waiting, naming
+    // where the records so far went. A name the program itself moved on (a backup made) and a
+    // file left alone say nothing.
+    void fileThatLostItsNameIsTold_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("movedTo"); // where the first records end up; "" when gone
+        QTest::addColumn<QString>("told");    // the message, "" for none
+        QTest::newRow("left alone") << "none" << "" << "";
+        const QString renamed = QStringLiteral(
+            "The data file %1 was renamed or moved to %2 while logging. The records logged so "
+            "far are in %2; the next records go to %1.");
+        QTest::newRow("renamed in its folder") << "rename" << "run-old.csv" << renamed;
+        QTest::newRow("moved to another folder") << "rename" << "kept/run.csv" << renamed;
+        QTest::newRow("renamed, another file put in its place")
+            << "replace" << "run-old.csv" << renamed;
+        QTest::newRow("deleted") << "delete" << ""
+                                 << QStringLiteral(
+                                        "The data file %1 was deleted, or moved to another disk, "
+                                        "while logging: the records logged so far are no longer "
+                                        "under that name. The next records go to a new file %1.");
+        QTest::newRow("made the backup by the program") << "backup" << "run.bak" << "";
+    }
+
+    void fileThatLostItsNameIsTold()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, movedTo);
+        QFETCH(QString, told);
+        ScriptedDialogProvider dialogs;
+        configureRun();
+        QDir(m_dir.path()).mkpath(QStringLiteral("kept"));
+        const QString name = m_dir.filePath(QStringLiteral("run.csv"));
+        const QString moved = movedTo.isEmpty() ? QString() : m_dir.filePath(movedTo);
+        QFile::remove(name);
+        QFile::remove(moved);
+        Meetbestandsnaam = name;
+        DataLog &log = DataLog::instance();
+        QSignalSpy spy(&log, &DataLog::dataFileMoved);
+        QVERIFY(log.open());
+        QVERIFY(SchrijfMeting(QString(), 0));
+        QVERIFY(SchrijfMeting(QString(), 0));
+        const QByteArray before = readFile(name);
+        const QByteArray other = Cp1252::encode(KopRegel()) + "\r\n";
+        if (change == "rename" || change == "replace")
+            QVERIFY(QFile::rename(name, moved));
+        if (change == "replace")
+            QVERIFY(writeBytes(name, other));
+        if (change == "delete")
+            QVERIFY(QFile::remove(name));
+        if (change == "backup")
+            QVERIFY(MaakBackup(name));
+        QVERIFY(SchrijfMeting(QString(), 0));
+        QVERIFY(SchrijfMeting(QString(), 0)); // the same file, nothing more to tell
+
+        const QString record = MetingRegel(QString(), 0) + QStringLiteral("\r\n");
+        const QByteArray records = Cp1252::encode(record + record);
+        if (change == "none") {
+            QCOMPARE(readFile(name), before + records);
+        } else {
+            if (!moved.isEmpty())
+                QCOMPARE(readFile(moved), before);
+            QCOMPARE(readFile(name), (change == "replace" ? other : Cp1252::encode(KopRegel() + "\r\n"))
+                                         + records);
+        }
+        if (told.isEmpty()) {
+            QVERIFY(dialogs.requests().isEmpty());
+            QCOMPARE(spy.size(), 0);
+            return;
+        }
+        QCOMPARE(dialogs.requests().size(), 1);
+        QCOMPARE(dialogs.requests().first().text, told.arg(name, moved));
+        QVERIFY(dialogs.requests().first().flags & MsgBox::DoNotWait);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().at(0).toString(), name);
+        QCOMPARE(spy.first().at(1).toString(), moved);
+        QCOMPARE(dataFileMovedStatus(name, moved),
+                 moved.isEmpty()
+                     ? QStringLiteral("Data file deleted or moved away; logging goes on in %1").arg(name)
+                     : QStringLiteral("Data file moved to %1; logging goes on in %2").arg(moved, name));
     }
 
     void partialLineIsNotJoined()

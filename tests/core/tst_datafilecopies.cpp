@@ -15,15 +15,21 @@
 #include "views/table.h"
 #include "views/tableedits.h"
 
+#include <QApplication>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "coretestsupport.h"
+#include "syncfaults.h"
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,13 +42,20 @@ namespace {
 // program killed there would stop.
 QByteArray stopAtRenameOnto;
 bool stopAfterRename = false;
+// Where the next rename onto one name is held, just before it, while `whileHeld` runs.
+QByteArray holdAtRenameOnto;
+std::function<void()> whileHeld;
 
 } // namespace
 
 // The C library's rename(), for the whole test program: it renames as that one does, and stops
-// the process where it was told to.
+// the process, or holds it, where it was told to.
 extern "C" int rename(const char *from, const char *to) noexcept
 {
+    if (!holdAtRenameOnto.isEmpty() && holdAtRenameOnto == to) {
+        holdAtRenameOnto.clear();
+        whileHeld();
+    }
     const bool stop = !stopAtRenameOnto.isEmpty() && stopAtRenameOnto == to;
     if (stop && !stopAfterRename)
         _exit(0);
@@ -91,6 +104,65 @@ bool stoppedIn(const std::function<void()> &work)
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
            && WEXITSTATUS(status) == 0;
+}
+
+// Another copy of the program logging to the data file: the test program run as its helper,
+// writing records "rec 1", "rec 2"... through the record writer every 2 ms until `stopFile`
+// exists (one record when it is empty). It says "ready" before its first record, and at its
+// end how many it wrote.
+int runOtherCopy(const QString &dataFile, const QString &stopFile)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qint16 english = 0;
+    LaadTaal(english);
+    ScriptedDialogProvider dialogs;
+    configureT542Slots({1, 3});
+    Meetbestandsnaam = dataFile;
+    LoggenActief = true;
+    if (!DataLog::instance().open())
+        return 2;
+    QFile out;
+    if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 2;
+    out.write("ready\n");
+    int written = 0;
+    for (;;) {
+        ++written;
+        MeetTijdstip = QDateTime(QDate(2026, 1, 6), QTime(0, 0)).addSecs(written);
+        if (!SchrijfMeting(QStringLiteral("rec %1").arg(written), 0))
+            return 3;
+        if (stopFile.isEmpty() || QFile::exists(stopFile))
+            break;
+        QThread::usleep(2000);
+    }
+    out.write(QByteArray::number(written) + "\n");
+    // Nothing to tell: every record was written, none waited too long.
+    return dialogs.requests().isEmpty() ? 0 : 4;
+}
+
+// Starts the other copy; null when it did not come to its first record.
+std::unique_ptr<QProcess> startOtherCopy(const QString &dataFile, const QString &stopFile)
+{
+    auto other = std::make_unique<QProcess>();
+    other->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--other-copy"), dataFile, stopFile});
+    if (!other->waitForStarted())
+        return nullptr;
+    while (!other->canReadLine())
+        if (!other->waitForReadyRead(10000))
+            return nullptr;
+    return other->readLine() == "ready\n" ? std::move(other) : nullptr;
+}
+
+// How many lines of a data file hold the record with that remark.
+int linesWith(const QByteArray &file, const QByteArray &remark)
+{
+    int n = 0;
+    for (const QByteArray &line : file.split('\n'))
+        if (line.contains("\"" + remark + "\""))
+            ++n;
+    return n;
 }
 
 } // namespace
@@ -1017,6 +1089,67 @@ private slots:
         QCOMPARE(readAllOrMissing(m_run), m_original);
     }
 
+    // The note of what the working copy was made from is there but damaged: nothing can say
+    // whether the data file changed since, so the edits are kept apart, and the user is told
+    // the note was damaged (not that another program changed the data file).
+    void damagedNoteIsToldAsDamaged_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // "" keeps the note as written
+        QTest::newRow("note whole") << "Hash" << "";
+        QTest::newRow("a hash digit changed to a letter beyond f") << "Hash" << "x";
+        QTest::newRow("the hash cut short") << "Hash" << "cut";
+        QTest::newRow("the hash empty") << "Hash" << "empty";
+        QTest::newRow("the size no number") << "Size" << "12a";
+        QTest::newRow("the size negative") << "Size" << "-5";
+    }
+
+    void damagedNoteIsToldAsDamaged()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray edits = loadAndRemark("note A");
+        QVERIFY(!edits.isEmpty());
+        const QString section = [&] {
+            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
+                                                  QSettings::IniFormat).childGroups())
+                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
+                    return group;
+            return QString();
+        }();
+        QVERIFY(!section.isEmpty());
+        QString noted = Registry::read(RegisterNaam, section, key);
+        if (value == "x")
+            noted[5] = QLatin1Char('x');
+        else if (value == "cut")
+            noted.chop(2);
+        else if (value == "empty")
+            noted.clear();
+        else if (!value.isEmpty())
+            noted = value;
+        QVERIFY(Registry::write(RegisterNaam, section, key, noted));
+        const QByteArray data = readAllOrMissing(m_run);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
+        if (value.isEmpty()) {
+            QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(424)});
+            QCOMPARE(readAllOrMissing(m_run), edits);
+            return;
+        }
+        const QString told = QStringLiteral(
+            "The note of what the edits of the data file %1 were made from is damaged, so whether "
+            "the data file changed since cannot be told. The edits are not applied to it: the data "
+            "file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n%2")
+                                 .arg(m_run, path("run (edited).csv"));
+        QCOMPARE(dialogs.messageTexts(), (QStringList{Taaltekst(424), told}));
+        QCOMPARE(readAllOrMissing(m_run), data);
+        QCOMPARE(readAllOrMissing(path("run (edited).csv")), edits);
+    }
+
     // A working copy without its note (left by an older program, or by one that could not
     // store it) is never put over a data file that has grown since the copy was made: the
     // edits are kept apart, and the data file keeps every record.
@@ -1189,6 +1322,188 @@ private slots:
         QVERIFY(QFile::exists(WerkkopieNaam(m_run)));
     }
 
+    // Another copy of the program logs to the data file every 2 ms while this one accepts
+    // edits of it, twenty times: every record lands in the data file exactly once, none in a
+    // backup only, and every accept takes its edit.
+    void recordsAppendedWhileAcceptsRunAreKept()
+    {
+        configureT542Slots({1, 3});
+        const QString stop = path("stop");
+        std::unique_ptr<QProcess> other = startOtherCopy(m_run, stop);
+        QVERIFY(other);
+        for (int accept = 1; accept <= 20; ++accept) {
+            const QString remark = QStringLiteral("accept %1").arg(accept);
+            QVERIFY(HerschrijfWerkkopie(m_run, [&](QString &line, qint64 number) {
+                if (number == 2)
+                    VervangVeld(line, 12, remark);
+                return true;
+            }));
+            ScriptedDialogProvider dialogs;
+            dialogs.answerMessage(MsgBox::Yes);
+            bool herladen = false;
+            HerstelNieuwBestand(m_run, herladen, true);
+            // Asked, and nothing else: no edits kept apart, no failure.
+            QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(425)});
+            QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
+            QVERIFY(readAllOrMissing(m_run).contains("\"" + remark.toLatin1() + "\""));
+            QThread::msleep(5);
+        }
+        writeFile(stop, "");
+        QVERIFY(other->waitForFinished(30000));
+        QCOMPARE(other->exitCode(), 0);
+        const int written = other->readAll().trimmed().toInt();
+        QVERIFY(written > 20);
+        const QByteArray data = readAllOrMissing(m_run);
+        for (int i = 1; i <= written; ++i)
+            QVERIFY2(linesWith(data, "rec " + QByteArray::number(i)) == 1,
+                     qPrintable(QStringLiteral("record %1 of %2").arg(i).arg(written)));
+    }
+
+    // The accept held at each of its steps while another copy of the program writes a
+    // record: the record waits, and then goes to the file that bears the data file's name,
+    // after the accepted edits and the records carried along.
+    void recordWaitsForAnAcceptHeldAtEachStep_data()
+    {
+        QTest::addColumn<bool>("appended"); // records were appended before the accept
+        QTest::addColumn<QString>("holdAt"); // the name renamed onto; "note" the settings
+        QTest::newRow("the note of the carried file") << true << "note";
+        QTest::newRow("the backup, records carried") << true << "run.bak";
+        QTest::newRow("the data file, records carried") << true << "run.csv";
+        QTest::newRow("the backup") << false << "run.bak";
+        QTest::newRow("the data file") << false << "run.csv";
+    }
+
+    void recordWaitsForAnAcceptHeldAtEachStep()
+    {
+        QFETCH(bool, appended);
+        QFETCH(QString, holdAt);
+        const QByteArray edited = loadAndRemark("note A");
+        QVERIFY(!edited.isEmpty());
+        const QByteArray first = appended ? appendedRecord("9:00:20 AM", "first appended")
+                                          : QByteArray();
+        appendFile(m_run, first);
+        std::unique_ptr<QProcess> other;
+        bool held = false;
+        holdAtRenameOnto = QFile::encodeName(holdAt == "note" ? Registry::filePath(RegisterNaam)
+                                                               : path(holdAt));
+        whileHeld = [&] {
+            held = true;
+            other = startOtherCopy(m_run, QString());
+            // Time enough for the other copy to write, were it not kept waiting.
+            QThread::msleep(300);
+        };
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, true);
+        holdAtRenameOnto.clear();
+        QVERIFY(held);
+        QVERIFY(other);
+        QVERIFY(other->waitForFinished(30000));
+        QCOMPARE(other->exitCode(), 0);
+        QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(425)});
+        const QByteArray data = readAllOrMissing(m_run);
+        QVERIFY2(data.startsWith(edited + first), data.constData());
+        const QByteArray rest = data.mid(edited.size() + first.size());
+        QCOMPARE(linesWith(rest, "rec 1"), 1);
+        QVERIFY(rest.endsWith("\r\n"));
+        QCOMPARE(rest.count("\r\n"), 1);
+        QCOMPARE(readAllOrMissing(path("run.bak")), m_original + first);
+    }
+
+    // Every write of an accept goes through the one safe way: a sync the disk refuses (of the
+    // file carrying the appended records, of the folder once the backup or the data file took
+    // its name) is told, the data file keeps every record, and the next Yes carries each
+    // record once.
+    void acceptRefusedAtASync_data()
+    {
+        QTest::addColumn<int>("kind"); // SyncFaults::Kind
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<bool>("done"); // the data file had already taken the edits
+        QTest::newRow("the carried file's sync")
+            << int(SyncFaults::Kind::File) << 1 << false;
+        QTest::newRow("the folder's sync after the backup")
+            << int(SyncFaults::Kind::Folder) << 1 << false;
+        QTest::newRow("the folder's sync after the data file")
+            << int(SyncFaults::Kind::Folder) << 2 << true;
+    }
+
+    void acceptRefusedAtASync()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, nth);
+        QFETCH(bool, done);
+        const QByteArray edited = loadAndRemark("note A");
+        QVERIFY(!edited.isEmpty());
+        const QByteArray first = appendedRecord("9:00:20 AM", "first appended");
+        appendFile(m_run, first);
+        {
+            SyncFaults::Armed armed(m_dir->path(), SyncFaults::Kind(kind), nth);
+            ScriptedDialogProvider dialogs;
+            dialogs.answerMessage(MsgBox::Yes);
+            bool herladen = false;
+            HerstelNieuwBestand(m_run, herladen, false);
+            QCOMPARE(SyncFaults::failed(), 1);
+            QCOMPARE(dialogs.messageTexts().size(), 2);
+            QVERIFY2(dialogs.messageTexts().at(1).contains(QStringLiteral("cannot be written")),
+                     qPrintable(dialogs.messageTexts().at(1)));
+        }
+        QCOMPARE(readAllOrMissing(m_run), done ? edited + first : m_original + first);
+        QVERIFY(!QFile::exists(HerschrijfNaam(m_run)));
+        // Asked again (unless the accept had come to its end), and each record kept once.
+        const QByteArray second = appendedRecord("9:00:30 AM", "second appended");
+        appendFile(m_run, second);
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QCOMPARE(dialogs.messageTexts(), done ? QStringList() : QStringList{Taaltekst(424)});
+        QCOMPARE(readAllOrMissing(m_run), edited + first + second);
+        QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
+    }
+
+    // The other writers of data files with the disk refusing the sync: the file they were to
+    // write is as it was, no temporary is left, and the user is told.
+    void writerRefusedAtItsSync_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("an edit's working copy") << "edit";
+        QTest::newRow("Save as, a copy of the data file") << "save as";
+        QTest::newRow("the data file written from the table") << "table";
+    }
+
+    void writerRefusedAtItsSync()
+    {
+        QFETCH(QString, writer);
+        loadRun();
+        const QString target = path("other.csv");
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+        ScriptedDialogProvider dialogs;
+        bool ok = true;
+        {
+            SyncFaults::Armed armed(m_dir->path(), SyncFaults::Kind::File);
+            if (writer == "edit") {
+                ok = WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A"));
+            } else if (writer == "save as") {
+                dialogs.answerFile(target);
+                dialogs.answerMessage(MsgBox::Cancel);
+                QString name = m_run;
+                BewaarMeetbestandAls(name, false);
+                ok = Antwoord() == 1;
+                QCOMPARE(name, m_run);
+            } else {
+                ok = SchrijfMeetbestand(m_run);
+            }
+            QCOMPARE(SyncFaults::failed(), 1);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(readAllOrMissing(m_run), m_original);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+        QCOMPARE(dialogs.messageTexts().size(), 1);
+        QVERIFY2(dialogs.messageTexts().first().contains(QStringLiteral("cannot be written")),
+                 qPrintable(dialogs.messageTexts().first()));
+    }
+
     void saveAsWhileLoggingGoesOnInTheNewFile()
     {
         configureT542Slots({1, 3});
@@ -1213,5 +1528,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataFileCopies)
+int main(int argc, char **argv)
+{
+    if (argc == 4 && QByteArray(argv[1]) == "--other-copy") {
+        QCoreApplication app(argc, argv);
+        return runOtherCopy(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QApplication app(argc, argv);
+    TestDataFileCopies test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_datafilecopies.moc"

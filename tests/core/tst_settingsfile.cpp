@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "coretestsupport.h"
+#include "syncfaults.h"
 #include <sys/resource.h>
 #include <csignal>
 
@@ -949,6 +950,57 @@ private slots:
         QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), left);
     }
 
+    // The disk refuses the settings at the sync (an I/O error, a disk found full only then):
+    // a failed write, told as one. A file never known to be on the disk does not take the
+    // name; one whose folder would not keep the new name is told although it took it.
+    void saveWithARefusedSync_data()
+    {
+        QTest::addColumn<int>("kind"); // SyncFaults::Kind
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("the file's sync") << int(SyncFaults::Kind::File) << EIO << false
+                                         << "%1 cannot be written!";
+        QTest::newRow("the file's sync, disk full") << int(SyncFaults::Kind::File) << ENOSPC
+                                                    << false
+                                                    << "The disk is full: %1 cannot be written!";
+        QTest::newRow("the folder's sync") << int(SyncFaults::Kind::Folder) << EIO << true
+                                           << "%1 cannot be written!";
+    }
+    void saveWithARefusedSync()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, error);
+        QFETCH(bool, replaced);
+        QFETCH(QString, cause);
+        TestHost host;
+        ScriptedDialogProvider dialogs;
+        static int folders = 0;
+        const QString folder = m_dir.filePath(QStringLiteral("sync%1").arg(++folders));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/Qlv2.CFG");
+        const QByteArray old = oldSettingsFile();
+        QVERIFY(writeBytes(path, old));
+        InstellingenBestandsnaam = path;
+        InstellingenGewijzigd = true;
+        bool saved;
+        {
+            SyncFaults::Armed armed(folder, SyncFaults::Kind(kind), 1, 1, error);
+            saved = saveSettingsCommand();
+            QCOMPARE(SyncFaults::failed(), 1);
+        }
+        QVERIFY(!saved);
+        QVERIFY(InstellingenGewijzigd);
+        QCOMPARE(readFile(path) == old, !replaced);
+        const QStringList texts = dialogs.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(firstLine(texts.first()),
+                 QStringLiteral("An error occurred when writing the settings to '%1'!").arg(path));
+        QVERIFY2(texts.first().contains(QStringLiteral("\n\n") + cause.arg(path)),
+                 qPrintable(texts.first()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Qlv2.CFG"});
+    }
+
     // A file that lacks a section the writer always writes was cut short or is no settings file:
     // what it holds is read, and the user is told it is damaged, in their language.
     void damagedFileIsReported_data()
@@ -1005,6 +1057,66 @@ private slots:
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.first(), QString::fromUtf8(reports[language])
                                     .arg(path, missing.join(QStringLiteral(", "))));
+        QCOMPARE(SettingsFileState::damagedFile, path);
+    }
+
+    // A file cut inside a section has every header up to the cut; when the cut falls in the last
+    // section it has them all. What it holds is read, and it is told as damaged all the same,
+    // naming the section it ends in, and not saved over without asking.
+    void fileCutInsideASectionIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("section"); // "" for a whole file
+        QTest::addColumn<int>("language");
+        const QByteArray whole = readFile(QStringLiteral(QLV2_FIXTURES "/settings_en_US_full.cfg"));
+        const qsizetype table = whole.indexOf("[TABLE]");
+        QTest::newRow("whole") << whole << "" << 0;
+        QTest::newRow("cut after the table's first line")
+            << whole.left(whole.indexOf("\r\n", table + 9) + 2) << "[TABLE]" << 0;
+        QTest::newRow("cut at a line end inside the table")
+            << whole.left(whole.indexOf("Fontname=", table)) << "[TABLE]" << 0;
+        QTest::newRow("cut inside the last line") << whole.chopped(3) << "[TABLE]" << 0;
+        QTest::newRow("only the last line end lost") << whole.chopped(2) << "[TABLE]" << 0;
+        const QByteArray dutch = readFile(QStringLiteral(QLV2_FIXTURES "/settings_nl_NL_full.cfg"));
+        QTest::newRow("Dutch, cut inside the table")
+            << dutch.left(dutch.indexOf("Fontname=", dutch.indexOf("[TABLE]"))) << "[TABLE]" << 2;
+        // Sections in another order: the terminal and the table before the graph, which the
+        // file then ends in.
+        const qsizetype graph = whole.indexOf("[GRAPHICS]");
+        const qsizetype terminal = whole.indexOf("[TERMINAL]");
+        const QByteArray reordered =
+            whole.left(graph) + whole.mid(terminal) + whole.mid(graph, terminal - graph);
+        QTest::newRow("sections reordered, whole") << reordered << "" << 0;
+        QTest::newRow("sections reordered, cut in the graph")
+            << reordered.left(reordered.indexOf("[LINE5]")) << "[GRAPHICS]" << 0;
+    }
+    void fileCutInsideASectionIsReported()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, section);
+        QFETCH(int, language);
+        TestHost host;
+        ScriptedDialogProvider dialogs;
+        qint16 chosen = qint16(language);
+        LaadTaal(chosen);
+        const QString path = m_dir.filePath(QStringLiteral("cut.cfg"));
+        QVERIFY(writeBytes(path, contents));
+        QCOMPARE(LeesInstellingen(path), SettingsReadResult::Read);
+        const QStringList texts = dialogs.messageTexts();
+        if (section.isEmpty()) {
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join('|')));
+            QVERIFY(SettingsFileState::damagedFile.isEmpty());
+            return;
+        }
+        static const char *const reports[] = {
+            "The settings file %1 is damaged (cut short in section %2). What could be read is "
+            "used, the rest has its default values; the file is not written over without asking "
+            "you.",
+            "",
+            "Het instellingenbestand %1 is beschadigd (afgebroken in sectie %2). Wat gelezen kon "
+            "worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet "
+            "overschreven zonder het u te vragen."};
+        QCOMPARE(texts, QStringList{QString::fromUtf8(reports[language]).arg(path, section)});
         QCOMPARE(SettingsFileState::damagedFile, path);
     }
 

@@ -128,6 +128,9 @@ private slots:
         QTest::newRow("no reading")
             << QByteArray("T574") << 1 << ack57 + l57("--\tpH\t\t\t") << n << true << 0 << false
             << "----" << QStringList{"--|pH|1|", cleared, cleared, cleared};
+        QTest::newRow("no reading, padded")
+            << QByteArray("T578") << 2 << ack57 + l57("---\tpH\t---\tpH\t") << n << true << 0
+            << false << "----" << QStringList{"---|pH|1|", "---|pH|1|s", cleared, cleared};
         QTest::newRow("negative exponent")
             << QByteArray("T574") << 1 << ack57 + l57("1.5E-03\tmS\t\t\t") << n << true << 0
             << false << "----" << QStringList{"1,5E-03|g/l|0|", cleared, cleared, cleared};
@@ -214,6 +217,9 @@ private slots:
         QTest::newRow("no reading")
             << QByteArray("T542") << 1 << ackStd + lStd("99999\tpH\t\t") << n << true << 0
             << false << "----" << QStringList{"99999|pH|1|", cleared, cleared, cleared};
+        QTest::newRow("no reading, padded")
+            << QByteArray("T552") << 1 << ackStd + lStd("999999\tpH\t") << n << true << 0
+            << false << "----" << QStringList{"999999|pH|1|", cleared, cleared, cleared};
         QTest::newRow("negative exponent")
             << QByteArray("T542") << 1 << ackStd + lStd("1.5E-03\tmS\t\t") << n << true << 0
             << false << "----" << QStringList{"1,5E-03|g/l|0|", cleared, cleared, cleared};
@@ -278,6 +284,7 @@ private slots:
         QTest::addColumn<bool>("geenWaarde");
         QTest::newRow("number") << QByteArray("25.10\t") << "25,1" << false;
         QTest::newRow("no reading") << QByteArray("99999\t") << "99999" << true;
+        QTest::newRow("no reading, padded") << QByteArray("-99999\t") << "99999" << true;
         QTest::newRow("empty") << QByteArray("\t") << "" << false;
     }
     void downloadNumbers()

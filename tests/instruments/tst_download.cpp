@@ -1,6 +1,7 @@
 #include "core/datafile.h"
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/commandecho.h"
 #include "instruments/connection.h"
 #include "instruments/datatransfer.h"
 #include "instruments/download.h"
@@ -105,7 +106,7 @@ private slots:
         QMovie *movie = FormDataTransfer::instance().movie();
         connect(movie, &QMovie::started, movie, [movie] { movie->setPaused(true); });
         PollHooks &h = pollHooks();
-        h.writeRecord = [](const QString &info, int tnr) { SchrijfMeting(info, tnr); };
+        h.writeRecord = [](const QString &info, int tnr) { return SchrijfMeting(info, tnr); };
         h.appendTableRow = [this](const QString &, int tnr) {
             Row r{AantalRijen, MeetTijdstip, {}, {}, Toestel[tnr].Relais};
             for (int k = 1; k <= MaxKanalen; ++k) {

@@ -58,6 +58,72 @@ private slots:
         QCOMPARE(Protocol::AntwoordEinde[6], QByteArray("<?\r\n"));
     }
 
+    // How many lines a whole reply to the poll holds, acknowledgment included: pairs of
+    // channels once the lines carry a second value, one line per channel without it, and for
+    // the models whose last channel rides on every line, one line per other channel.
+    void replyLines_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("secondValues");
+        QTest::addColumn<int>("lines");
+        for (const char *m : {"T512", "T542", "T574", "T578", "T5741", "T5781", "", "X1"}) {
+            QTest::addRow("%s 1 channel", m) << m << 1 << true << 2;
+            QTest::addRow("%s 3 channels paired", m) << m << 3 << true << 3;
+            QTest::addRow("%s 4 channels paired", m) << m << 4 << true << 3;
+            QTest::addRow("%s 4 channels single", m) << m << 4 << false << 5;
+        }
+        for (const char *m : {"T575", "T5751", "T5751   "}) {
+            QTest::addRow("%s 1 channel", m) << m << 1 << true << 2;
+            QTest::addRow("%s 2 channels", m) << m << 2 << true << 2;
+            QTest::addRow("%s 4 channels paired", m) << m << 4 << true << 4;
+            QTest::addRow("%s 4 channels single", m) << m << 4 << false << 4;
+        }
+        QTest::newRow("T552 paired") << "T552" << 3 << true << 4;
+        QTest::newRow("T552 single") << "T552" << 3 << false << 4;
+        QTest::newRow("channel count above 4") << "T542" << 9 << false << 5;
+        QTest::newRow("channel count 0") << "T552" << 0 << true << 2;
+    }
+    void replyLines()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, channels);
+        QFETCH(bool, secondValues);
+        QFETCH(int, lines);
+        Toestel[5].Type = model;
+        Toestel[5].Kanalen = qint16(channels);
+        QCOMPARE(AntwoordRegels(5, secondValues), lines);
+    }
+
+    // No value: a value that holds the model's marker, however the controller pads it.
+    void noValue_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("none");
+        QTest::newRow("T574 marker") << "T574" << "--" << true;
+        QTest::newRow("T574 padded") << "T574" << "---" << true;
+        QTest::newRow("T5781 padded with a sign") << "T5781" << "+--" << true;
+        QTest::newRow("T574 a minus") << "T574" << "-" << false;
+        QTest::newRow("T574 negative number") << "T574" << "-12.5" << false;
+        QTest::newRow("T574 the standard marker") << "T574" << "99999" << false;
+        QTest::newRow("T542 marker") << "T542" << "99999" << true;
+        QTest::newRow("T542 padded") << "T542" << "999999" << true;
+        QTest::newRow("T552 signed") << "T552" << "-99999" << true;
+        QTest::newRow("T542 one nine short") << "T542" << "9999" << false;
+        QTest::newRow("T542 the T57 marker") << "T542" << "--" << false;
+        QTest::newRow("empty") << "T574" << "" << false;
+    }
+    void noValue()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, value);
+        QFETCH(bool, none);
+        Toestel[7].Type = model;
+        InstellenToestelProtocol(7);
+        QCOMPARE(IsNoValue(7, value), none);
+    }
+
     void address_data()
     {
         QTest::addColumn<int>("n");

@@ -47,6 +47,7 @@ private slots:
         h.takeRecord = [this] { recordDue = false; };
         h.writeRecord = [this](const QString &info, int tnr) {
             records << QStringLiteral("%1/%2/%3").arg(info).arg(tnr).arg(AantalRijen);
+            return true;
         };
         MetenActief = true;
         LoggenActief = false;
@@ -288,20 +289,67 @@ private slots:
         QVERIFY(!ran);
 
         QStringList order;
-        pollHooks().writeRecord = [&order](const QString &info, int) {
+        bool insideWrite = true;
+        pollHooks().writeRecord = [&order, &insideWrite](const QString &info, int) {
             order << "write " + info;
             if (info.isEmpty()) {
-                QVERIFY(RecordWriteRunning());
+                insideWrite = insideWrite && RecordWriteRunning();
                 AfterRecordWrite(nullptr, [&order] {
                     order << "command";
                     VerwerkenMeting(QStringLiteral("Stop"), 0);
                 });
             }
+            return true;
         };
         VerwerkenLegeMeting(QString());
+        QVERIFY(insideWrite);
         QCOMPARE(order, QStringList{"write "});
         QTRY_COMPARE(order, (QStringList{"write ", "command", "write Stop"}));
         QVERIFY(!RecordWriteRunning());
+    }
+
+    // A record the data file refused (a full disk) reaches neither the table nor the graphs, and
+    // the next record takes its row number: the table holds the file's records, numbered as
+    // the file numbers them.
+    void refusedRecordGetsNoRow_data()
+    {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QList<bool>>("taken"); // what the data file takes, record by record
+        QTest::addColumn<QStringList>("rows");  // the rows handed on: info/row number
+        QTest::addColumn<QList<int>>("graphs"); // the row counts the graphs are fed
+        QTest::newRow("all written") << "" << QList<bool>{true, true, true}
+                                     << QStringList{"/1", "/2", "/3"} << QList<int>{1, 2, 3};
+        QTest::newRow("the middle one refused") << "" << QList<bool>{true, false, true}
+                                                << QStringList{"/1", "/2"} << QList<int>{1, 2};
+        QTest::newRow("the first refused") << "" << QList<bool>{false, true, true}
+                                           << QStringList{"/1", "/2"} << QList<int>{1, 2};
+        QTest::newRow("stop record refused") << "Stop" << QList<bool>{true, false}
+                                             << QStringList{"Stop/1"} << QList<int>{1};
+    }
+
+    void refusedRecordGetsNoRow()
+    {
+        QFETCH(QString, info);
+        QFETCH(QList<bool>, taken);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<int>, graphs);
+        QStringList handedOn;
+        QList<int> fed;
+        int next = 0;
+        PollHooks &h = pollHooks();
+        h.writeRecord = [&](const QString &, int) { return taken.value(next++); };
+        h.appendTableRow = [&](const QString &text, int) {
+            handedOn << QStringLiteral("%1/%2").arg(text).arg(AantalRijen);
+        };
+        h.feedGraphs = [&](qint32 count) { fed << count; };
+        AantalRijen = 0;
+        for (qsizetype i = 0; i < taken.size(); ++i) {
+            ++AantalRijen; // as every caller numbers its record before handing it over
+            VerwerkenMeting(info, 0);
+        }
+        QCOMPARE(handedOn, rows);
+        QCOMPARE(fed, graphs);
+        QCOMPARE(AantalRijen, qint32(rows.size()));
     }
 
     void recordTimeAndLabel()

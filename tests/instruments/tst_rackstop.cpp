@@ -5,6 +5,7 @@
 
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/commandecho.h"
 #include "instruments/connection.h"
 #include "instruments/controllerdialog.h"
 #include "instruments/datatransfer.h"
@@ -129,24 +130,34 @@ private slots:
         MetenActief = false;
     }
 
+    // The echo of the stop command, by the model's row: the whole command and its line's end,
+    // or its first character.
     void expectedEcho_data()
     {
         QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArray>("echo");
-        QTest::newRow("T512") << "T512" << QByteArray("#017\t<5");
-        QTest::newRow("T578") << "T578" << QByteArray("#017\t<B");
-        QTest::newRow("T5781") << "T5781" << QByteArray("#017\t<B");
-        QTest::newRow("T5741") << "T5741" << QByteArray("#017\t<B");
-        QTest::newRow("T575") << "T575" << QByteArray("#017\t<B");
-        QTest::newRow("T570") << "T570" << QByteArray("#017\t<B\x07", 8);
+        const QByteArray b7("B\x07", 2);
+        QTest::newRow("T512") << "T512" << QByteArray("5") << QByteArray("#017\t<5\r\n");
+        QTest::newRow("T542") << "T542" << QByteArray("5") << QByteArray("#017\t<5\r\n");
+        QTest::newRow("T552") << "T552" << QByteArray("5") << QByteArray("#017\t<5\r\n");
+        QTest::newRow("T574") << "T574" << b7 << QByteArray("#017\t<B");
+        QTest::newRow("T578") << "T578" << b7 << QByteArray("#017\t<B");
+        QTest::newRow("T5781") << "T5781" << b7 << QByteArray("#017\t<B");
+        QTest::newRow("T5741") << "T5741" << b7 << QByteArray("#017\t<B");
+        QTest::newRow("T575") << "T575" << b7 << QByteArray("#017\t<B");
+        QTest::newRow("T5751 padded") << "T5751   " << b7 << QByteArray("#017\t<B");
+        QTest::newRow("T570") << "T570" << b7 << QByteArray("#017\t<B\x07\r\n", 10);
     }
     void expectedEcho()
     {
         QFETCH(QString, model);
+        QFETCH(QByteArray, command);
         QFETCH(QByteArray, echo);
-        const QByteArray command = model == QLatin1String("T512") ? QByteArray("5")
-                                                                  : QByteArray("B\x07", 2);
-        QCOMPARE(VerwachteEcho(model, 17, command), echo);
+        ResetToestellen();
+        Toestel[1].Type = model;
+        Toestel[1].Idno = 17;
+        QCOMPARE(VerwachteEcho(1, command), echo);
     }
 
     void stopFrames_data()

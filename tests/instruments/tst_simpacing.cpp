@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,6 +92,24 @@ QList<Read> timedExchange(int fd, const QByteArray &frame, qsizetype expected, q
         in += n;
     }
     return reads;
+}
+
+// Whether byte-by-byte delivery shows in the reads of a reply: somewhere a piece smaller than a
+// UART's group that ended mid-line, and two pieces closer together than USB packets can come.
+// `idleAfter` says where the line falls idle after so many bytes.
+bool showsSingleBytes(const QList<Read> &reads, const std::function<bool(qsizetype)> &idleAfter)
+{
+    bool midLine = false;
+    bool close = false;
+    qsizetype through = 0;
+    for (qsizetype k = 0; k < reads.size(); ++k) {
+        through += reads[k].bytes.size();
+        midLine = midLine || (reads[k].bytes.size() < Sim::Simulator::FifoBytes &&
+                              !idleAfter(through) && !reads[k].bytes.endsWith('\n'));
+        close = close ||
+                (k > 0 && reads[k].ns - reads[k - 1].ns < Sim::Simulator::UsbPacketNs / 2);
+    }
+    return midLine && close;
 }
 
 QByteArray joined(const QList<Read> &reads)
@@ -275,11 +294,25 @@ private slots:
         model.channels = 4;
         const QByteArray expected = road == QLatin1String("program") ? model.normalReply()
                                                                       : fixedReply;
+        // Where the line falls idle: after each line when the controller pauses, and at the end.
+        auto idleAfter = [&](qsizetype bytesIn) {
+            return bytesIn == expected.size() || (pauseMs > 0 && expected[bytesIn - 1] == '\n');
+        };
         qint64 t0 = 0;
-        const QList<Read> reads = timedExchange(fd, frame, expected.size(), t0);
-        // Nothing more follows.
-        pollfd p{fd, POLLIN, 0};
-        const bool more = ::poll(&p, 1, 100) > 0;
+        QList<Read> reads;
+        bool more = false;
+        // A loaded machine can hold this reader up long enough to join the single bytes of a
+        // whole reply: then the controller is asked again, a few times at most. Every check
+        // below holds for the reply kept.
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            reads = timedExchange(fd, frame, expected.size(), t0);
+            // Nothing more follows.
+            pollfd p{fd, POLLIN, 0};
+            more = ::poll(&p, 1, 100) > 0;
+            if (more || delivery != Sim::Delivery::Bytes || joined(reads).size() != expected.size()
+                || showsSingleBytes(reads, idleAfter))
+                break;
+        }
         ::close(fd);
         if (program.state() != QProcess::NotRunning) {
             program.kill();
@@ -312,28 +345,14 @@ private slots:
                               (lineEnds - 1) * pauseNs;
         QVERIFY2(reads.last().ns < lastNs + 3'000'000'000LL, qPrintable(seen));
 
-        // Where the line falls idle: after each line when the controller pauses, and at the end.
-        auto idleAfter = [&](qsizetype bytesIn) {
-            return bytesIn == expected.size() || (pauseMs > 0 && expected[bytesIn - 1] == '\n');
-        };
         through = 0;
         switch (delivery) {
-        case Sim::Delivery::Bytes: {
+        case Sim::Delivery::Bytes:
             // Byte by byte as they cross. A loaded machine joins some of them, so it is enough
             // that somewhere a piece came smaller than a UART's group and ended mid-line, and
             // that two came closer together than USB packets can.
-            bool midLine = false;
-            bool close = false;
-            for (qsizetype k = 0; k < reads.size(); ++k) {
-                through += reads[k].bytes.size();
-                midLine = midLine || (reads[k].bytes.size() < Sim::Simulator::FifoBytes &&
-                                      !idleAfter(through) && !reads[k].bytes.endsWith('\n'));
-                close = close || (k > 0 && reads[k].ns - reads[k - 1].ns <
-                                               Sim::Simulator::UsbPacketNs / 2);
-            }
-            QVERIFY2(midLine && close, qPrintable(seen));
+            QVERIFY2(showsSingleBytes(reads, idleAfter), qPrintable(seen));
             break;
-        }
         case Sim::Delivery::Uart:
             // Groups of the trigger level; fewer bytes only as the line falls idle.
             for (const Read &r : reads) {

@@ -57,6 +57,8 @@ private slots:
 
         QVERIFY(simulatorGot(s.sim, 1));
         QCOMPARE(s.sim.frames().first(), bytes);
+        // What goes on the line is the frame built for it, not a second making of it.
+        QCOMPARE(FrameBytes(1, ">?"), bytes);
         QCOMPARE(Transport::LaatsteCommando[1], summed);
         QCOMPARE(line().Commando, QByteArray("#007\t>?"));
         QCOMPARE(int(line().AantalbytesUIT), 7);

@@ -18,6 +18,18 @@ public:
     QDateTime now() const override { return SystemClock::now().addMSecs(m_skipped); }
     void waitUntil(qint64 deadlineMs) override { SystemClock::waitUntil(deadlineMs - m_skipped); }
     void skip(qint64 ms) { m_skipped += ms; }
+    // Moves the clock on to the given moment, the real time that passed since the last move
+    // included: a test that ticks a recorder's seconds by hand gives each exactly one second,
+    // however long its polls took on a slow or busy machine. False when real time alone already
+    // went past the moment (the clock never goes back).
+    bool skipTo(qint64 monotonicMs)
+    {
+        const qint64 ahead = monotonicMs - this->monotonicMs();
+        if (ahead < 0)
+            return false;
+        m_skipped += ahead;
+        return true;
+    }
 
 private:
     qint64 m_skipped = 0;

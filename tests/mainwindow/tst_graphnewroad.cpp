@@ -520,11 +520,16 @@ private slots:
         const Chart &c = *recorder->Diagram();
         const int rows = c.rowCount();
         constexpr int Seconds = 4 * Interval;
+        // Second s is s seconds after OK on the test's clock, whatever real time the dialog and
+        // the polls took: on a busy machine that adds up past a second, and a sample would come
+        // early with the reading of the second before.
+        const qint64 started = recorder->volgendeRecorderMs() - Interval * 1000;
         for (int s = 1; s <= Seconds; ++s) {
             rig.flow->channel[0].value = QByteArray::number(10 * s);
             h.sendPoll(FlowSlot);
             QVERIFY(readReplyNow(FlowSlot));
-            rig.clock.skip(1000);
+            QVERIFY2(rig.clock.skipTo(started + 1000 * s),
+                     qPrintable(QStringLiteral("second %1 took over a second").arg(s)));
             rig.w->TimerOpvragen_Timer();
             QCOMPARE(recorder->AantalPunten(), s / Interval);
         }

@@ -7,17 +7,20 @@
 #include "core/shared.h"
 #include "core/slots.h"
 #include "core/windowsettings.h"
+#include "graph/graphprint.h"
 #include "graph/graphrules.h"
 #include "graph/graphwindow.h"
 #include "instruments/pollloop.h"
 #include "instruments/protocol.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/wiring.h"
+#include "printing/pageengine.h"
 #include "platform/chart.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
+#include "platform/printdevice.h"
 #include "platform/serialport.h"
 #include "support/language.h"
 #include "views/table.h"
@@ -26,6 +29,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -143,6 +148,10 @@ private slots:
         // Whatever the start left queued runs now, so the recorder's clock starts here.
         QTest::qWait(50);
         flow2->HerInitialiseerGrafiek();
+        // The recorder counts its five seconds from here. Record k comes k seconds later on the
+        // test's clock, whatever real time its polls took: under a sanitizer or a loaded machine
+        // those add up past a second over the run, and a sample would come a record early.
+        const qint64 recorderStart = flow2->volgendeRecorderMs() - 5000;
 
         // 120 records, one a second; the oven's first channel logs the record's number, its
         // second has no value every tenth record.
@@ -156,7 +165,8 @@ private slots:
                 h.sendPoll(slot);
                 QVERIFY2(readReplyNow(slot), qPrintable(QStringLiteral("record %1 slot %2").arg(k).arg(slot)));
             }
-            clock.skip(1000);
+            QVERIFY2(clock.skipTo(recorderStart + 1000 * k),
+                     qPrintable(QStringLiteral("record %1 took over a second").arg(k)));
             const qint64 before = flow2->volgendeRecorderMs();
             h.sampleRecorders(AantalRijen);
             if (flow2->volgendeRecorderMs() != before)
@@ -267,6 +277,163 @@ private slots:
         QCOMPARE(AantalGrafieken, qint16(0));
 
         w.StopVerbinding();
+        DataLog::instance().close();
+        GrafiekVenster.Ontladen();
+        MetenActief = false;
+        SerialPortTable::unbind(37);
+        Clock::install(nullptr);
+    }
+
+    // A controller pads its no-value mark ("---" where its model's mark is "--"). The rack shows
+    // "OR.", and no graph takes it for a reading of 0: not the graph drawn from the table, not
+    // the recorder, not the graph read back from the data file, nor the alarm report, where a 0
+    // would pass the low limit.
+    void paddedMarkIsNoReading()
+    {
+        SkippingClock clock;
+        Clock::install(&clock);
+        Sim::Simulator sim;
+        QVERIFY(sim.start());
+        Sim::Controller &tank = sim.add("T574", 7, 2);
+        tank.channel[0].unit = "pH";
+        tank.channel[1].unit = "pH";
+        tank.channel[1].value = "6.50";
+        tank.padsNoValue = true;
+        SerialPortTable::bind(37, sim.devicePath());
+        ScriptedDialogProvider dialogs;
+        QTimer boxCloser;
+        closeMessageBoxesEvery(boxCloser);
+
+        ResetToestellen();
+        WindowSettings::reset();
+        Toestel[1].Type = "T574";
+        Toestel[1].Idno = 7;
+        Toestel[1].Kanalen = 2;
+        SeriePoort = "COM37";
+        Baudrate = "9600";
+        MeetInterval = 1;
+        GraphSettings &normal = WindowSettings::graph[1];
+        normal.resetToLoadDefaults(1);
+        normal.caption = "Tank";
+        normal.MaxGrafiekZichtbaar = 50;
+        normal.AlarmLaag = true;
+        normal.AlarmLaagWaarde = 5;
+        normal.SchrijfGrafiekLijnRef(1, 1, 1);
+        normal.SchrijfGrafiekLijnRef(1, 2, 1);
+        normal.SchrijfGrafiekLijnRef(2, 1, 1);
+        normal.SchrijfGrafiekLijnRef(2, 2, 2);
+        GraphSettings &recorder = WindowSettings::graph[2];
+        recorder.resetToLoadDefaults(2);
+        recorder.caption = "Tank now";
+        recorder.XYrecorder = true;
+        recorder.MaxGrafiekZichtbaar = 50;
+        recorder.RecorderTussentijd = 1;
+        recorder.SchrijfGrafiekLijnRef(1, 1, 1);
+        recorder.SchrijfGrafiekLijnRef(1, 2, 1);
+        recorder.SchrijfGrafiekLijnRef(2, 1, 1);
+        recorder.SchrijfGrafiekLijnRef(2, 2, 2);
+        const QString settings = home.filePath("tank.CFG");
+        QVERIFY(SchrijfInstellingen(settings));
+        ResetToestellen();
+        resetReadSettings();
+
+        mdiQLV2 w;
+        KoppelHoofdvenster(w);
+        w.show();
+        LeesInstellingen(settings);
+        frmGrafiek *tank1 = GrafiekVenster.inGebruik(1);
+        frmGrafiek *now2 = GrafiekVenster.inGebruik(2);
+        QVERIFY(tank1 && now2);
+        QVERIFY(now2->XYrecorder());
+        Meetbestandsnaam = home.filePath("tank.csv");
+        w.initCommPoort();
+        w.OpenCommPoort();
+        QVERIFY(w.poortOpen());
+        MetenActief = true;
+        w.StartStopVerbinding();
+        QVERIFY(LoggenActief);
+        QObject::disconnect(&w.TimerOpvragen, &QTimer::timeout, nullptr, nullptr);
+        QTest::qWait(50);
+        now2->HerInitialiseerGrafiek();
+
+        // 12 records: channel 1 sends its mark padded every third record, channel 2 (the
+        // second value of the same line) every fourth.
+        auto padded1 = [](int k) { return k % 3 == 0; };
+        auto padded2 = [](int k) { return k % 4 == 0; };
+        PollHooks &h = pollHooks();
+        for (int k = 1; k <= 12; ++k) {
+            tank.channel[0].value = QByteArray::number(6 + k % 2);
+            tank.channel[0].noValue = padded1(k);
+            tank.channel[1].noValue = padded2(k);
+            h.sendPoll(1);
+            QVERIFY2(readReplyNow(1), qPrintable(QStringLiteral("record %1").arg(k)));
+            QCOMPARE(Toestel[1].Kanaal[1].GeenWaarde, padded1(k));
+            QCOMPARE(Toestel[1].Kanaal[2].GeenWaarde, padded2(k));
+            clock.skip(1000);
+            h.sampleRecorders(AantalRijen);
+            MeetTijdstip = clock.now();
+            VerwerkenLegeMeting(QString());
+        }
+        QCOMPARE(AantalRijen, 12);
+        const GridData &grid = TabelVenster()->gridData(0);
+        QCOMPARE(grid.textMatrix(3, 3).trimmed(), QStringLiteral("---"));
+
+        // The graph from the table, and the recorder from the live readings.
+        auto gapsAsSent = [&](const Chart &c, int firstRecord, int rows) {
+            for (int r = 1; r <= rows; ++r) {
+                const int k = firstRecord + r - 1;
+                QVERIFY2(c.isNull(Line1, r) == padded1(k), qPrintable(QString::number(k)));
+                QVERIFY2(c.isNull(Line2, r) == padded2(k), qPrintable(QString::number(k)));
+                if (!padded1(k))
+                    QCOMPARE(c.value(Line1, r), double(6 + k % 2));
+            }
+        };
+        QCOMPARE(tank1->AantalPunten(), 12);
+        gapsAsSent(*tank1->Diagram(), 1, 12);
+        QCOMPARE(now2->AantalPunten(), 12);
+        {
+            // The recorder's newest sample is on the right: record k is row 38 + k.
+            const Chart &rc = *now2->Diagram();
+            for (int k = 1; k <= 12; ++k) {
+                QVERIFY2(rc.isNull(Line1, 38 + k) == padded1(k), qPrintable(QString::number(k)));
+                QVERIFY2(rc.isNull(Line2, 38 + k) == padded2(k), qPrintable(QString::number(k)));
+            }
+        }
+        w.StopVerbinding();
+
+        // The data file read back: the same gaps.
+        dialogs.answerFile(home.filePath("tank.csv"));
+        w.menuItem("mnuFileOpen")->trigger();
+        QVERIFY(AantalRijen >= 12);
+        const Chart &c = *tank1->Diagram();
+        for (int r = 1; r <= tank1->AantalPunten(); ++r) {
+            const int m = tank1->EersteMeting() + r - 1;
+            const QString logged = TabelVenster()->gridData(0).textMatrix(m, 3).trimmed();
+            QVERIFY2(c.isNull(Line1, r) == (logged.isEmpty() || logged == QLatin1String("---")),
+                     qPrintable(logged));
+        }
+
+        // The alarm report: channel 1 never went under 5, however often it had no reading.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = home.filePath("tank.pdf");
+        printer.setOutputFileName(pdf);
+        {
+            PrinterDevice device(printer);
+            Printerkode::InstellenPrinter(device);
+            Grafiekafdruk::AfdrukkenAlarmRapport(*tank1, device);
+            QVERIFY(device.endDoc());
+        }
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString report = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+        QVERIFY2(!report.contains(QStringLiteral("Low limit exceeded")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("CH1 (pH): Low limit has not been exceeded.")),
+                 qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("CH2 (pH): Low limit has not been exceeded.")),
+                 qPrintable(report));
+
         DataLog::instance().close();
         GrafiekVenster.Ontladen();
         MetenActief = false;

@@ -2,6 +2,8 @@
 #include "programrig.h"
 
 #include "core/datafilecopies.h"
+#include "platform/grid.h"
+#include "core/services.h"
 #include "instruments/connection.h"
 #include "instruments/pollloop.h"
 #include "mainwindow/settingsdialog.h"
@@ -10,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "simulator.h"
 #include "support/language.h"
+#include "support/messagebox.h"
 #include "views/tableedits.h"
 
 #include <QAction>
@@ -17,6 +20,8 @@
 #include <QCheckBox>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Hoofdmodule;
@@ -150,8 +155,9 @@ private slots:
         QCOMPARE(Toestel[1].Kanaal[1].Waarde + Toestel[1].Kanaal[1].Eenheid, QStringLiteral("6.85pH"));
     }
 
-    // The line goes away while logging (the run ends with its stop record); the same device
-    // comes back under the same port number, and Data > Log logs on without a restart.
+    // The line goes away while logging (the run ends with its stop record, measuring shows
+    // off); the same device comes back under the same port number, and Data > Measure and
+    // Data > Log log on without a restart.
     void lineThatComesBackLogsAgain()
     {
         Sim::Simulator sim;
@@ -169,6 +175,7 @@ private slots:
             QVERIFY(sim.start());
             SerialPortTable::bind(9, sim.devicePath());
             dialogs.clear();
+            w.menuItem("mnuDataMeasure")->trigger();
             w.menuItem("mnuDatalogging")->trigger();
             loggingAgain = LoggenActief;
         });
@@ -182,6 +189,118 @@ private slots:
         QVERIFY2(lines.size() >= linesBefore + 3, qPrintable(lines.join('\n')));
         QVERIFY2(!lines[lines.size() - 2].contains(QStringLiteral("Reading error")),
                  qPrintable(lines[lines.size() - 2]));
+    }
+
+    // Another program renames the data file while the program logs to it: the program says so
+    // once, in a message that does not wait and in the status bar, naming both files, and logs
+    // on in a new file under the data file's name.
+    void dataFileRenamedWhileLogging()
+    {
+        Sim::Simulator sim;
+        QVERIFY(startLine(sim));
+        writeSettings(true);
+        const QString data = home.dataFile();
+        const QString moved = QFileInfo(data).path() + QStringLiteral("/Renamed.csv");
+        QFile::remove(moved);
+        ScriptedDialogProvider dialogs;
+        // Every box the program shows is read and then closed, so one told again shows again.
+        boxCloser.stop();
+        QStringList boxes;
+        QList<bool> waiting;
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, [&] {
+            for (FormMelding *box : FormMelding::openBoxes())
+                if (box->isVisible()) {
+                    boxes << box->MijnMelding;
+                    waiting << !(box->MijnVlaggen & MsgBox::DoNotWait);
+                    box->close();
+                }
+        });
+        reader.start(20);
+        WiredProgram w;
+        bool renamed = false;
+        QString panel;
+        QTimer::singleShot(3000, &w, [&] { renamed = QFile::rename(data, moved); });
+        QTimer::singleShot(6500, &w, [&] {
+            panel = w.panelText("Message");
+            w.mnuFileExit_Click();
+        });
+        w.MDIForm_Load({});
+        reader.stop();
+        boxCloser.start();
+
+        QVERIFY(renamed);
+        const QString text = QStringLiteral(
+            "The data file %1 was renamed or moved to %2 while logging. The records logged so far "
+            "are in %2; the next records go to %1.").arg(data, moved);
+        QCOMPARE(boxes.count(text), 1);
+        QVERIFY(!waiting[boxes.indexOf(text)]);
+        QCOMPARE(panel, QStringLiteral("Data file moved to %1; logging goes on in %2").arg(moved, data));
+        // The records before the rename in the renamed file, those after it in a new file.
+        QFile old(moved);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QStringList oldLines = Cp1252::decode(old.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        QVERIFY2(oldLines.size() >= 2, qPrintable(oldLines.join('\n')));
+        const QStringList lines = dataLines();
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join('\n')));
+        QVERIFY(lines.first().startsWith(QStringLiteral("\"Time\"")));
+        QVERIFY(recordTime(oldLines.last()) < recordTime(lines[1]));
+    }
+
+    // The disk is full for a while during a run: the records it refused are counted in the
+    // status bar and shown nowhere. The table holds the data file's records row for row,
+    // numbered as the file's records are, so a reload shows what was shown.
+    void recordsTheDiskRefusedAreShownNowhere()
+    {
+        Sim::Simulator sim;
+        QVERIFY(startLine(sim));
+        writeSettings(true);
+        ScriptedDialogProvider dialogs;
+        WiredProgram w;
+        rlimit normal {};
+        ::getrlimit(RLIMIT_FSIZE, &normal);
+        std::signal(SIGXFSZ, SIG_IGN);
+        QString panel;
+        QList<qint64> rowTimes; // in whole seconds, as the file holds them
+        QStringList rowNumbers;
+        qint32 rows = -1;
+        QTimer::singleShot(2500, &w, [&] {
+            // The data file cannot grow past a few bytes more than it has: as a full disk.
+            rlimit full = normal;
+            full.rlim_cur = rlim_t(QFileInfo(home.dataFile()).size() + 10);
+            ::setrlimit(RLIMIT_FSIZE, &full);
+        });
+        QTimer::singleShot(4500, &w, [&] {
+            ::setrlimit(RLIMIT_FSIZE, &normal);
+            panel = w.panelText("Message");
+        });
+        QTimer::singleShot(8000, &w, [&] {
+            w.menuItem("mnuDatalogging")->trigger(); // the run ends with its stop record
+            rows = AantalRijen;
+            GridData &grid = dataViews().tabel->gridData(0);
+            for (qint32 r = 1; r < grid.rows(); ++r) {
+                if (!grid.rowTime(r).isValid())
+                    continue;
+                rowTimes << grid.rowTime(r).toSecsSinceEpoch();
+                rowNumbers << grid.textMatrix(r, 0).trimmed();
+            }
+        });
+        QTimer::singleShot(8500, &w, [&w] { w.mnuFileExit_Click(); });
+        w.MDIForm_Load({});
+        ::setrlimit(RLIMIT_FSIZE, &normal);
+
+        QVERIFY2(panel.startsWith(QStringLiteral("Records not written: ")), qPrintable(panel));
+        const QStringList lines = dataLines();
+        QList<qint64> fileTimes;
+        QStringList numbers;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            fileTimes << recordTime(lines[i]).toSecsSinceEpoch();
+            numbers << QString::number(i);
+        }
+        QVERIFY2(fileTimes.size() >= 3, qPrintable(lines.join('\n')));
+        QCOMPARE(rows, qint32(fileTimes.size()));
+        QCOMPARE(rowTimes, fileTimes);
+        QCOMPARE(rowNumbers, numbers);
     }
 
     // A remark waits in the working copy of the logged run, and another program then changes

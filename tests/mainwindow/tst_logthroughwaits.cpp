@@ -147,7 +147,7 @@ private slots:
         h.writeRecord = [&](const QString &info, int tnr) {
             if (info.isEmpty())
                 stamps << MeetTijdstip;
-            writeRecord(info, tnr);
+            return writeRecord(info, tnr);
         };
         QList<QPair<qint64, qint64>> waits; // each wait for the user: from, to
         bool openedInsideExchange = false;
@@ -393,7 +393,7 @@ private slots:
         pollHooks().writeRecord = [&](const QString &info, int tnr) {
             if (info.isEmpty())
                 records << Clock::current().monotonicMs();
-            writeRecord(info, tnr);
+            return writeRecord(info, tnr);
         };
         qint64 openedMs = -1;
         qint64 closedMs = -1;

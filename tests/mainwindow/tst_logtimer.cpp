@@ -73,7 +73,10 @@ private slots:
         KoppelHoofdvenster(w);
         PollHooks &h = pollHooks();
         QList<QDateTime> stamps;
-        h.writeRecord = [&](const QString &, int) { stamps << MeetTijdstip; };
+        h.writeRecord = [&](const QString &, int) {
+            stamps << MeetTijdstip;
+            return true;
+        };
         h.appendTableRow = nullptr;
         // The timer's ticks fall whole seconds after it was last started.
         qint64 phase = 0;

@@ -496,7 +496,8 @@ private slots:
 
     // A line lost while polling: every rack window shows at once that it has no live reading,
     // as after failed reads, and no stale value reaches a record; once polling reads again
-    // (the user starts a run on the line that came back) the readings are live again.
+    // (the user switches Measure on and starts a run on the line that came back) the readings
+    // are live again.
     void lostLineShowsNoLiveReading()
     {
         Sim::Simulator sim;
@@ -533,6 +534,7 @@ private slots:
                 QVERIFY(back.start());
                 back.add("T542", 12, 1).channel[0].value = "7.20";
                 SerialPortTable::bind(9, back.devicePath());
+                window.menuItem("mnuDataMeasure")->trigger();
                 window.StartStopVerbinding();
             } else if (step == 2 && shown() == QLatin1String("7.20")) {
                 step = 3;
@@ -547,8 +549,8 @@ private slots:
         QCOMPARE(seen, (QStringList{QString(), "1", QString(), "7.20"}));
     }
 
-    // The line comes back under the same port after it was lost: switching measuring off and on
-    // opens it and polls again. A rack in manual service ("MAN.") shows the lost line with a red
+    // The line comes back under the same port after it was lost: switching measuring on (the
+    // loss switched it off) opens it and polls again. A rack in manual service ("MAN.") shows the lost line with a red
     // lamp as the others do. With no port to open, measuring on is refused with the reason and
     // the menu does not show it on.
     void returningLinePollsAgain()
@@ -591,7 +593,7 @@ private slots:
             } else if (step == 1 && !window.poortOpen() && ++ticks > 5) {
                 step = 2;
                 lampsLost << rack(1)->ShapeLED()->colour() << rack(2)->ShapeLED()->colour();
-                // Off and on with no device behind the port: told, and not shown on.
+                // On, twice, with no device behind the port: told, and not shown on.
                 SerialPortTable::bind(9, QStringLiteral("/dev/nonexistent-qlv2-port"));
                 measure->trigger();
                 QTimer::singleShot(0, &window, [&] {
@@ -600,7 +602,7 @@ private slots:
                 });
                 measure->trigger();
                 checkedWithoutPort = measure->isChecked() || MetenActief;
-                // The line comes back: off and on polls it.
+                // The line comes back: on polls it.
                 QVERIFY(back.start());
                 back.add("T542", 12, 1).channel[0].value = "7.20";
                 back.add("T512", 14, 1);

@@ -21,9 +21,10 @@ using namespace Hoofdmodule;
 
 namespace {
 
-// Far longer than one turn of an idle event loop, far shorter than one reply time-out (1.5 s),
-// which is what a key waited for when polling held input back.
-constexpr qint64 ActedWithinMs = 500;
+// Far longer than one turn of an idle event loop, even on a loaded machine (where a click took
+// close to 600 ms), and still well short of one reply time-out (1.5 s), which is what a key
+// waited for when polling held input back.
+constexpr qint64 ActedWithinMs = 1000;
 
 } // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "graph/printablegraph.h"
+#include "printing/printablegraph.h"
 
 #include <QColor>
 #include <QList>

@@ -5,9 +5,9 @@
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
-#include "graph/graphprint.h"
 #include "instruments/protocol.h"
 #include "platform/clock.h"
+#include "printing/graphprint.h"
 #include "printing/pageengine.h"
 #include "support/language.h"
 
@@ -115,6 +115,11 @@ private slots:
         QTest::newRow("no reading: blank, empty, the model's mark")
             << QStringList{"10", " ", "", "--", "12", "3"} << QString() << false << true
             << QStringList{"Low limit exceeded:~Temp (C): 00006: d6 - t6; 3",
+                           "Temp (C): Number of times the low limit was exceeded:  1"};
+        // A controller pads its mark: "---" holds no reading either, not a 0 under the low limit.
+        QTest::newRow("no reading: the model's mark padded")
+            << QStringList{"10", "---", " -- ", "12", "3"} << QString() << false << true
+            << QStringList{"Low limit exceeded:~Temp (C): 00005: d5 - t5; 3",
                            "Temp (C): Number of times the low limit was exceeded:  1"};
         // The file's readings turn from mg into g on a line in mg: 0.061 g is 61 mg, above the
         // 8 mg limit; 0.0004 g is 0.4 mg, below it. The count names the unit compared in.

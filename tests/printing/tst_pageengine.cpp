@@ -3,10 +3,10 @@
 
 #include "core/shared.h"
 #include "core/slots.h"
-#include "graph/printablegraph.h"
 #include "platform/clock.h"
 #include "platform/datetimetext.h"
 #include "printing/pageengine.h"
+#include "printing/printablegraph.h"
 #include "support/language.h"
 
 #include <QtTest>

@@ -3,12 +3,12 @@
 #include "core/shared.h"
 #include "core/slots.h"
 #include "core/tablesink.h"
-#include "graph/printablegraph.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/printdevice.h"
 #include "platform/registry.h"
 #include "printing/pagesetupdialog.h"
+#include "printing/printablegraph.h"
 #include "printing/printdialog.h"
 #include "support/language.h"
 

@@ -94,8 +94,11 @@ private slots:
         // name of edits kept apart, 1 refusing a new name whose edits are pending, 3 of the
         // terminal, 4 of the counts of such changes in the singular and the plural, 2 of write
         // errors named (a folder in the way, a disk that can only be read), 2 of pending edits
-        // (settings that cannot keep their note, edits of unknown source kept apart)
-        QCOMPARE(english.size(), 337);
+        // (settings that cannot keep their note, edits of unknown source kept apart), 4 of a data
+        // file that lost its name while logging (message and status bar, renamed or gone), 1 of
+        // a settings file cut inside a section, 1 of edits kept apart for a damaged note, 1
+        // telling that the line to the instruments was lost
+        QCOMPARE(english.size(), 344);
         for (int i = 99; i <= 510; ++i)
             QVERIFY2(english.contains(i) != never.contains(i), qPrintable(QString::number(i)));
     }
@@ -129,7 +132,7 @@ private slots:
             for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
                 QVERIFY2(at + 1 < text.size() && text[at + 1].isLetterOrNumber(), where);
         }
-        QCOMPARE(table.rows[table.count - 1].index, 583);
+        QCOMPARE(table.rows[table.count - 1].index, 596);
     }
 
     void translationMatchesEnglish_data()
@@ -213,6 +216,9 @@ private slots:
         row(530, "Outgoing", "Sortant", "Uitgaand");
         row(531, "Incoming", "Entrant", "Inkomend");
         row(532, "Hexadecimal", "Hexadécimal", "Hexadecimaal");
+        row(596, "The line to the instruments on '#' was lost!",
+            "La liaison avec les instruments sur '#' a été perdue !",
+            "De verbinding met de instrumenten op '#' is verbroken!");
     }
     void fixedTexts()
     {

@@ -161,7 +161,10 @@ QString runScriptLine(Simulator &sim, const QByteArray &line,
     } else if (cmd == "status" && w.size() >= 3 && channel(2)) {
         channel(2)->status = unescape(w.mid(3).join(' '));
     } else if (cmd == "novalue" && w.size() >= 4 && channel(2)) {
-        channel(2)->noValue = onOff(w[3]);
+        // "padded": the controller pads its marker from now on.
+        if (w[3] == "padded")
+            c->padsNoValue = true;
+        channel(2)->noValue = w[3] == "padded" || onOff(w[3]);
     } else if (cmd == "relay" && w.size() >= 4) {
         const int r = w[2].toInt();
         if (r < 1 || r > 4)

@@ -9,7 +9,8 @@
 
 // The simulator's command language, one command a line, read from script files and standard
 // input by the program and run by tests alike:
-//   value IDNO CH TEXT [UNIT]     status IDNO CH TEXT      novalue IDNO CH on|off
+//   value IDNO CH TEXT [UNIT]     status IDNO CH TEXT      novalue IDNO CH on|off|padded
+//       padded: on, and the controller pads its marker by one character ("---", "999999")
 //   relay IDNO N on|off           stop IDNO on|off         maintenance IDNO on|off
 //   mode IDNO normal|silent|ack|garbage|wrong|truncated|late|hangup|extraline|noise|latewhole
 //       extraline: the reply and its first channel line again; noise: a garbage line ending

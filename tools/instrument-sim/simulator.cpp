@@ -32,6 +32,8 @@ bool Controller::t57() const { return model.startsWith("T57"); }
 
 QByteArray Controller::noValueMarker() const { return t57() ? "--" : "99999"; }
 
+QByteArray Controller::paddedNoValueMarker() const { return t57() ? "---" : "999999"; }
+
 QByteArray Controller::address() const
 {
     return '#' + QByteArray::number(idno).rightJustified(3, '0');
@@ -52,7 +54,9 @@ QList<QByteArray> Controller::channelLines() const
     const QByteArray time = now.toString(QStringLiteral("HH:mm:ss")).toLatin1();
     auto valueOf = [&](int i) {
         const Channel &c = channel[size_t(i - 1)];
-        return c.noValue ? noValueMarker() : c.value;
+        if (!c.noValue)
+            return c.value;
+        return padsNoValue ? paddedNoValueMarker() : noValueMarker();
     };
     // Status of a line: stop, or the channel's text with the closed relays.
     auto statusOf = [&](int i, bool first) {

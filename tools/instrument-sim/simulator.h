@@ -87,6 +87,8 @@ struct Controller {
     bool secondValues = true;
     // The maintenance record's fields after "M" (phase, end date, end time, fourth field).
     QByteArray maintenanceFields = "2\t12/05/09\t10:00\t0";
+    // Sends its no-value marker padded by one character ("---", "999999"), as some firmware does.
+    bool padsNoValue = false;
     Behaviour behaviour = Behaviour::Normal;
     int lateMs = 2000;
     // Milliseconds the line stays idle after each line the controller sends in answer to a
@@ -116,6 +118,8 @@ struct Controller {
     QByteArray stopCommand() const;
     bool t57() const;
     QByteArray noValueMarker() const;
+    // The marker as some firmware pads it: one character more ("---", "999999").
+    QByteArray paddedNoValueMarker() const;
     QByteArray address() const; // "#" and three digits
     // The bytes of a normal answer to a poll.
     QByteArray normalReply() const;

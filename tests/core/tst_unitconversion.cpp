@@ -1,4 +1,4 @@
-#include "graph/unitconversion.h"
+#include "core/unitconversion.h"
 
 #include <QtTest>
 

@@ -1,15 +1,15 @@
-#include "graph/graphprint.h"
+#include "printing/graphprint.h"
 
 #include "core/conversions.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
-#include "graph/graphrules.h"
-#include "graph/printablegraph.h"
-#include "graph/unitconversion.h"
+#include "core/unitconversion.h"
+#include "instruments/cellreading.h"
 #include "platform/grid.h"
 #include "platform/printdevice.h"
 #include "printing/pageengine.h"
+#include "printing/printablegraph.h"
 #include "support/language.h"
 
 #include <QClipboard>

@@ -1,0 +1,276 @@
+#include "core/safefile.h"
+
+#include "platform/pump.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Long enough for an accept of a large data file in another copy of the program; a record
+// that still finds the file locked is counted and told, never lost in silence.
+qint64 lockWait = 30000;
+
+QByteArray nativeName(const QString &path) { return QFile::encodeName(path); }
+
+QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
+
+// Fills, syncs and closes a temporary just created as `fd`; removes it on any failure.
+SafeFile::Outcome fill(int fd, const QString &temporary,
+                       const std::function<bool(QFile &)> &write, const QString &like)
+{
+    struct stat model {};
+    // The new file keeps the permissions of the one it stands in for.
+    if (!like.isEmpty() && ::stat(nativeName(like).constData(), &model) == 0
+        && S_ISREG(model.st_mode))
+        ::fchmod(fd, model.st_mode & 07777);
+    QFile out;
+    bool ok = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                       QFileDevice::DontCloseHandle);
+    int failure = errno;
+    if (ok) {
+        errno = 0;
+        ok = write(out);
+        failure = errno;
+    }
+    // The disk may refuse the data only here (a full disk on some file systems, an I/O
+    // error): a file not known to be on the disk is not put in any name's place.
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        failure = errno;
+    }
+    out.close();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok)
+        return {};
+    ::unlink(nativeName(temporary).constData());
+    return SafeFile::Outcome::failed(failure, temporary);
+}
+
+// Waits for an exclusive lock on `fd`, the event loop running between tries.
+bool waitForLock(int fd)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        // A file system without locks (some network shares) cannot be locked: the write goes
+        // on as it would without another copy of the program.
+        if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP)
+            return true;
+        if (errno != EWOULDBLOCK)
+            return false;
+        if (waited.elapsed() >= lockWait) {
+            errno = EAGAIN; // told as a file in use
+            return false;
+        }
+        // Short steps: another copy holds the lock for the few milliseconds of a record or
+        // the time of an accept. The event loop only runs where there is one, and not while
+        // the program unwinds (every wait then returns at once, and this one would spin).
+        if (QCoreApplication::instance() && !Pump::ending())
+            Pump::waitRealMs(2);
+        else
+            ::usleep(2000);
+    }
+}
+
+} // namespace
+
+namespace SafeFile {
+
+bool writeWhole(QFile &out, QByteArrayView bytes)
+{
+    errno = 0;
+    if (out.write(bytes.data(), bytes.size()) == bytes.size())
+        return true;
+    if (errno == 0)
+        errno = EIO;
+    return false;
+}
+
+Outcome writeTemporary(const QString &temporary, const std::function<bool(QFile &)> &write,
+                       const QString &like)
+{
+    const QByteArray name = nativeName(temporary);
+    // A stale temporary may be a second link to a file that must not change (a backup made
+    // by a link): it goes, and the new one is a file of its own.
+    ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Outcome::failed(errno, temporary, false);
+    return fill(fd, temporary, write, like);
+}
+
+bool syncFolder(const QString &path)
+{
+    const int fd = ::open(nativeName(folderOf(path)).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int result = ::fsync(fd);
+    const int failure = errno;
+    ::close(fd);
+    errno = failure;
+    return result == 0 || failure == EINVAL || failure == EOPNOTSUPP;
+}
+
+Outcome renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
+        return Outcome::failed(errno, to);
+    // The new name is on the disk only once its folder is: a power cut could otherwise bring
+    // back the old file, or no file at all.
+    if (!syncFolder(to))
+        return Outcome::failed(errno, to);
+    if (folderOf(from) != folderOf(to) && !syncFolder(from))
+        return Outcome::failed(errno, to);
+    return {};
+}
+
+Outcome replace(const QString &path, const std::function<bool(QFile &)> &write,
+                const QString &temporary)
+{
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString named = info.canonicalFilePath();
+        target = named.isEmpty() ? info.symLinkTarget() : named;
+    }
+    Outcome written;
+    QString made = temporary;
+    if (!temporary.isEmpty()) {
+        written = writeTemporary(temporary, write, target);
+    } else {
+        // A name of its own beside the file, so that two copies of the program writing one
+        // file never share a temporary.
+        for (int tries = 0;; ++tries) {
+            made = target + QLatin1Char('.')
+                   + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+            const int fd = ::open(nativeName(made).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                written = fill(fd, made, write, target);
+                break;
+            }
+            if (errno != EEXIST || tries >= 100) {
+                written = Outcome::failed(errno, target, false);
+                break;
+            }
+        }
+    }
+    if (!written)
+        return written;
+    const Outcome renamed = renameOver(made, target);
+    if (!renamed && QFileInfo::exists(made))
+        ::unlink(nativeName(made).constData());
+    return renamed;
+}
+
+Outcome replace(const QString &path, const QByteArray &bytes)
+{
+    return replace(path, [&](QFile &out) { return writeWhole(out, bytes); });
+}
+
+bool append(QFile &file, QByteArrayView bytes, qint64 before)
+{
+    bool ok = writeWhole(file, bytes);
+    int failure = errno;
+    // A record counts as written once it is on the disk, not in the system's cache. A device
+    // that cannot be synced (not a file) has nothing to keep.
+    if (ok && ::fdatasync(file.handle()) != 0 && !(errno == EINVAL && file.isSequential())) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok)
+        return true;
+    // Cut back to the last whole record, so nothing half (or unsynced) is left for the next
+    // one to join; the cut itself goes to the disk as far as it can.
+    if (!file.isSequential() && file.resize(before))
+        ::fdatasync(file.handle());
+    errno = failure != 0 ? failure : EIO;
+    return false;
+}
+
+qint64 lockWaitMs() { return lockWait; }
+void setLockWaitMs(qint64 ms) { lockWait = ms; }
+
+bool Lock::take(int fd)
+{
+    release();
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return false;
+    if (!waitForLock(own)) {
+        const int failure = errno;
+        ::close(own);
+        errno = failure;
+        return false;
+    }
+    m_fd = own;
+    return true;
+}
+
+bool Lock::take(const QString &path)
+{
+    release();
+    const QByteArray name = nativeName(path);
+    for (int tries = 0;; ++tries) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT;
+        if (!waitForLock(fd)) {
+            const int failure = errno;
+            ::close(fd);
+            errno = failure;
+            return false;
+        }
+        // Locked, but the name may have gone to a new file while this one waited.
+        if (sameFile(fd, path)) {
+            m_fd = fd;
+            return true;
+        }
+        ::close(fd);
+        if (tries >= 100) {
+            errno = EAGAIN;
+            return false;
+        }
+    }
+}
+
+void Lock::release()
+{
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool sameFile(int fd, const QString &path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(nativeName(path).constData(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool sameFile(int fdA, int fdB)
+{
+    struct stat a {}, b {};
+    return ::fstat(fdA, &a) == 0 && ::fstat(fdB, &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+} // namespace SafeFile
