@@ -4,7 +4,8 @@
 #include <QtTest>
 
 // A table cell of a graph line: the no-reading mark is the cell's own slot's, so a standard
-// controller's "99999" on a T57 slot is a number and a T57's "--" elsewhere is not a gap.
+// controller's "99999" on a T57 slot is a number and a T57's "--" elsewhere is not a gap; a
+// text that holds the slot's mark is no reading, as the decoders judge it.
 class TestCellReading : public QObject {
     Q_OBJECT
 private slots:
@@ -36,7 +37,9 @@ private slots:
         QTest::newRow("over range padded") << " OR." << 4 << CellReading::OverRange;
         QTest::newRow("over range needs the point") << "OR" << 3 << CellReading::Number;
         QTest::newRow("number") << "-12.5" << 3 << CellReading::Number;
-        QTest::newRow("mark inside a number") << "199999" << 3 << CellReading::Number;
+        // As the decoders judge it: a value that holds the mark is none, padded as it may be.
+        QTest::newRow("mark padded with its own digit") << "999999" << 3 << CellReading::None;
+        QTest::newRow("T57 mark padded") << "---" << 4 << CellReading::None;
     }
     void reading()
     {

@@ -7,7 +7,7 @@
 #include "core/shared.h"
 #include "core/slots.h"
 #include "core/windowsettings.h"
-#include "graph/graphprint.h"
+#include "printing/graphprint.h"
 #include "graph/graphrules.h"
 #include "graph/graphwindow.h"
 #include "instruments/pollloop.h"
