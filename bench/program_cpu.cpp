@@ -218,10 +218,12 @@ private:
         const ssize_t n = ::read(m_controllers, buffer, sizeof buffer);
         if (n <= 0)
             return;
+        // Noted before the bytes are passed on: this process may lose its core between the two,
+        // and the poller must not be seen answering bytes before they came.
+        m_lastReplyEnd = nowMs();
         if (::write(m_poller, buffer, size_t(n)) != n)
             std::fprintf(stderr, "line: short write to the poller\n");
         ++traffic.batches;
-        m_lastReplyEnd = nowMs();
         m_exchangeBytes += n;
         m_cycleBytes += n;
         m_cycleLast = m_lastReplyEnd;
