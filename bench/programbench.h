@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 // A home of the bench's own for the program: its settings, documents and port table stay apart
@@ -281,10 +282,15 @@ inline QString readingsText(const Records &records, bool *all)
                                      .arg(slotNames.join(QStringLiteral(", "))));
 }
 
-// CPU time of a process, in seconds: utime + stime from /proc/<pid>/stat, which keeps the time
-// of threads that have already ended (summing /proc/<pid>/task would drop it).
+// CPU time of a process, in seconds, all its threads, those that have already ended too: from
+// the process's CPU clock, to the nanosecond (a poll that costs a few hundred microseconds is
+// lost in clock ticks of 10 ms), else utime + stime from /proc/<pid>/stat, in ticks.
 inline double processCpu(qint64 pid)
 {
+    clockid_t clock{};
+    timespec t{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) == 0 && clock_gettime(clock, &t) == 0)
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
