@@ -127,6 +127,7 @@ public:
     qint64 nextStepInNs()
     {
         m_tempoTot = -1;
+        m_longHold = false;
         if (m_awaited)
             return m_news ? 0 : -1;
         Clock &clock = Clock::current();
@@ -135,20 +136,29 @@ public:
             return clock.timerDelayMs(tot) * 1'000'000;
         }
         // State 1 done: the next step sends the slot's poll.
-        if (Toestellen::OpvraagStatus == 1 && ToestelGeldig(Toestellen::HuidigToestel))
-            return m_hold.mayGoInNs(
-                AdresTekst(Toestel[Toestellen::HuidigToestel].Idno).toLatin1());
+        if (Toestellen::OpvraagStatus == 1 && ToestelGeldig(Toestellen::HuidigToestel)) {
+            const qint64 ns =
+                m_hold.mayGoInNs(AdresTekst(Toestel[Toestellen::HuidigToestel].Idno).toLatin1());
+            m_longHold = ns >= LongHoldNs;
+            return ns;
+        }
         m_hold.release();
         return 0;
     }
+    // The last answer held a frame long: the line owes the long rest after an exchange that did
+    // not end whole, up to a reply time-out.
+    bool longHold() const { return m_longHold; }
     // The pacing deadline the last answer waits for (-1: none), for a test clock to jump to.
     qint64 tempoTot() const { return m_tempoTot; }
 
 private:
     bool m_awaited = false;
     bool m_news = false;
+    // Longer than a healthy exchange's short rest by far.
+    static constexpr qint64 LongHoldNs = 100'000'000;
     FrameHold m_hold;
     qint64 m_tempoTot = -1;
+    bool m_longHold = false;
 };
 PollExchange uitwisseling;
 
@@ -268,6 +278,8 @@ bool leesAfgebroken()
     return Bezig || Pump::ending() || (h.portOpen && !h.portOpen());
 }
 
+void schrijfDueRecord();
+
 // Drives the poll loop from the event loop: every loop of the program, its own waits and Qt's
 // modal ones (a menu held open, a file dialog) alike, runs its turns. No step waits for the
 // line: a poll goes out, and the turn ends; the reply's bytes and its time-out start the next
@@ -284,6 +296,11 @@ class Beurtplanner : public QObject {
     {
         const PollHooks &h = pollHooks();
         return uitwisselingLoopt() && HeeftTePollenToestel() && (!h.portOpen || h.portOpen());
+    }
+    static bool recordWaits()
+    {
+        const PollHooks &h = pollHooks();
+        return LoggenActief && h.recordDue && h.recordDue();
     }
     static bool magDraaien()
     {
@@ -318,6 +335,10 @@ public:
             ns = 0;
         else if (pollen())
             ns = uitwisseling.nextStepInNs();
+        // A record that fell due while a frame waits for the line's long rest is written in a
+        // turn of its own.
+        if (ns > 0 && uitwisseling.longHold() && recordWaits())
+            ns = 0;
         if (ns < 0)
             return;
         const qint64 wachten = (ns + 999'999) / 1'000'000;
@@ -343,8 +364,15 @@ public:
                 break;
             if (Toestellen::OpvraagStatus <= 0 && !tussenwerk().empty())
                 break;
-            if (uitwisseling.nextStepInNs() != 0)
+            if (uitwisseling.nextStepInNs() != 0) {
+                // Between two exchanges, the next frame held for the line's long rest (up to a
+                // reply time-out after a failed exchange): a record due meanwhile is written now
+                // rather than after the rest and the next exchange, so a bad controller does not
+                // hold the records back.
+                if (uitwisseling.longHold() && recordWaits())
+                    schrijfDueRecord();
                 break;
+            }
             OpvraagBeurt();
         }
         plan();

@@ -299,6 +299,52 @@ private slots:
             QVERIFY2(rest < longest / 10, qPrintable(QString::number(rest)));
     }
 
+    // A record that falls due while the next frame waits for the line's long rest (after a
+    // controller whose replies are always rejected) is written then, between two exchanges, not
+    // after the rest and the next controller's exchange.
+    void recordDueDuringTheLongRestIsWritten()
+    {
+        resetLoop();
+        SimLine s(38, true);
+        s.sim.setBaud(9600);
+        s.sim.add("T5751", 9, 1);
+        s.sim.add("T512", 10, 1);
+        QVERIFY(s.open());
+        Clock::install(nullptr);
+        configureSlot(1, "T5751", 9, 1);
+        configureSlot(2, "T512", 10, 1);
+        wirePollLoopToLine();
+        PollHooks &h = pollHooks();
+        LoggenActief = true;
+        bool due = false;
+        int sentToBad = 0;
+        QStringList events;
+        h.recordDue = [&] { return due; };
+        h.takeRecord = [&] { due = false; };
+        h.writeRecord = [&](const QString &, int) {
+            events << QStringLiteral("record");
+            return true;
+        };
+        const auto send = h.sendPoll;
+        h.sendPoll = [&](int slot) {
+            events << QStringLiteral("poll %1").arg(slot);
+            send(slot);
+            // Its last try: once it has failed, the frame to the next controller waits for the
+            // long rest, and the record falls due meanwhile.
+            if (slot == 1 && ++sentToBad == 11)
+                QTimer::singleShot(300, [&] { due = true; });
+            if (slot == 2)
+                ProgrammaStoppen = true;
+        };
+        QTimer::singleShot(20000, [] { ProgrammaStoppen = true; });
+        StartenMeten();
+        LoggenActief = false;
+        QCOMPARE(sentToBad, 11);
+        const qsizetype record = events.indexOf(QStringLiteral("record"));
+        const qsizetype next = events.indexOf(QStringLiteral("poll 2"));
+        QVERIFY2(record >= 0 && next >= 0 && record < next, qPrintable(events.join(u',')));
+    }
+
     // A poll held for a line that never rests goes at most one reply time-out after the hold
     // began; work that holds polling meanwhile (a record's write with its question, a command of
     // the user's) does not use that time up: once it ends, the poll still waits for the rest.
