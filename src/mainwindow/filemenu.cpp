@@ -28,9 +28,7 @@ void OpenDataFile(mdiQLV2 &w, const QString &listed)
     // Opening a file while logging stops logging first; a pending working copy of the data
     // file is settled first, under its expanded name.
     w.StopVerbinding();
-    bool cancelled = true;
-    HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-    if (cancelled)
+    if (!settlePendingEdits())
         return;
     QString name = Meetbestandsnaam;
     bool chosen = true;
@@ -58,16 +56,12 @@ void KoppelBestandsmenu(mdiQLV2 &w)
     // Pending edits of the data file are settled before it is copied or left: Cancel leaves
     // everything as it was.
     on("mnuFileSaveAs", [] {
-        bool cancelled = true;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-        if (cancelled)
+        if (!settlePendingEdits())
             return;
         BewaarMeetbestandAls(Meetbestandsnaam, false);
     });
     on("mnuFileNew", [&w] {
-        bool cancelled = true;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-        if (cancelled)
+        if (!settlePendingEdits())
             return;
         // A new data file: logging stops with its stop record and the table starts empty.
         w.StopVerbinding();

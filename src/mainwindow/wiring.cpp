@@ -818,7 +818,7 @@ void KoppelHoofdvenster(mdiQLV2 &w)
     });
     w.setSettleWorkingCopy([] {
         bool cancelled = false;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
+        HerstelNieuwBestand(currentDataFile(), cancelled, false);
         return !cancelled;
     });
 
