@@ -188,6 +188,11 @@ void NieuweBestandsnaam()
     AantalRijen = 0;
 }
 
+QString currentDataFile()
+{
+    return VervangDatum(Meetbestandsnaam);
+}
+
 QString NeemVeld(QString &line, int veld)
 {
     QString rest = line;
@@ -304,7 +309,7 @@ bool DataLog::open()
     m_failing = false;
     m_unwritten = 0;
     emit unwrittenRecordsChanged(0);
-    return openFile(VervangDatum(Meetbestandsnaam));
+    return openFile(currentDataFile());
 }
 
 void DataLog::close() { m_file.close(); }
@@ -419,7 +424,7 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
             tellMoved();
             m_file.close();
         }
-        path = m_file.isOpen() ? m_file.fileName() : VervangDatum(Meetbestandsnaam);
+        path = m_file.isOpen() ? m_file.fileName() : currentDataFile();
         if (!m_file.isOpen() && !openFile(path)) {
             recordFailed(path);
             return false;
@@ -487,7 +492,7 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
     // to the new day's file here.
     m_file.close();
     for (;;) {
-        const QString next = VervangDatum(Meetbestandsnaam);
+        const QString next = currentDataFile();
         if (openFile(next))
             break;
         const int answer = WindowHost::current().message(

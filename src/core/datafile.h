@@ -19,6 +19,8 @@ QString MetingRegel(const QString &tekst, int slot);
 
 // The name with every "#date#" replaced by today's date as yymmdd.
 QString VervangDatum(const QString &name);
+// The data file as it stands on disk today: Meetbestandsnaam with its "#date#" filled in.
+QString currentDataFile();
 // Meetbestandsnaam := "Untitled.csv" in the data folder (absolute); AantalRijen := 0.
 void NieuweBestandsnaam();
 // The quoted field `veld` (from 1) of the line; with 0 the first field, taken off the line.
@@ -52,7 +54,7 @@ class DataLog : public QObject {
 public:
     static DataLog &instance();
 
-    // Opens VervangDatum(Meetbestandsnaam) for appending and clears the count of records not
+    // Opens currentDataFile() for appending and clears the count of records not
     // written. False (errorString() says why) when it cannot be opened.
     bool open();
     void close();

@@ -812,7 +812,7 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
         }
         // The table and the graphs show the data file as it now is: with the edits and the
         // records carried along, or without the edits that were kept apart.
-        if (changed && reload && IsSameFile(echt, VervangDatum(Meetbestandsnaam)))
+        if (changed && reload && IsSameFile(echt, currentDataFile()))
             HerlaadTabel();
     } else if (answer == MsgBox::No) {
         QFile::remove(working);
@@ -997,7 +997,7 @@ bool WijzigVeldInMeetbestand(int grid, qint32 rij, int positie, const QString &t
     const int veld = VeldVanToestel(grid, positie);
     const QString value = DataVeldTekst(tekst);
     RegelTijden times;
-    return HerschrijfWerkkopie(VervangDatum(Meetbestandsnaam), [&](QString &line, qint64 number) {
+    return HerschrijfWerkkopie(currentDataFile(), [&](QString &line, qint64 number) {
         if (number > 1 && times.seconden(line) == moment)
             VervangVeld(line, veld, value);
         return true;
@@ -1026,4 +1026,11 @@ void WisSelectieInTabel(qint32 rij)
             }
         g.setRowTexts(rij, g.store().time(rij - 1), cells, 0);
     }
+}
+
+bool settlePendingEdits()
+{
+    bool cancelled = true;
+    HerstelNieuwBestand(currentDataFile(), cancelled, false);
+    return !cancelled;
 }

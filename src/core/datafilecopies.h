@@ -65,6 +65,11 @@ bool HerschrijfWerkkopie(const QString &naam, const RegelBewerking &bewerking);
 // (the caller loads nothing after); it goes out True only when the user chose Cancel (offered
 // when jaNee is false).
 void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee);
+// Pending edits of the data file settled before a command leaves it, copies it or starts a new
+// run on it: HerstelNieuwBestand on currentDataFile() with Yes, No and Cancel, the table and
+// graphs showing the file again when it changed. False when the user chose Cancel: the command
+// then stops with nothing changed.
+bool settlePendingEdits();
 
 // The record time of data-file lines as whole seconds of local wall-clock time (the grids keep
 // their rows' times so), read in whichever known form the file writes them: the form that read

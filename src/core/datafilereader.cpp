@@ -429,7 +429,7 @@ void LaadMeetbestand()
     // the file that logging appends to, nor goes on the recent-files list.
     if (!name.isEmpty() && QFileInfo::exists(path) && !acceptAsDataFile(name)) {
         NieuweBestandsnaam();
-        ZetAlleenLezen(VervangDatum(Meetbestandsnaam));
+        ZetAlleenLezen(currentDataFile());
         WindowHost::current().titleChanged();
         ZetAntwoord(2);
         return;

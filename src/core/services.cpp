@@ -252,20 +252,24 @@ void OpenMeetbestand(QString &naam)
 {
     const QString chosen = KiesBestandOpenen(naam, QStringLiteral(".csv"), 182);
     if (!chosen.isEmpty() && acceptAsDataFile(chosen)) {
-        // A file being logged is closed by a load: stop logging first, so no record is lost.
-        if (LoggenActief && dataViews().stopVerbinding)
-            dataViews().stopVerbinding();
-        DataLog::instance().close();
-        Meetbestandsnaam = chosen;
+        loadChosenDataFile(chosen);
         naam = chosen;
-        Registry::write(RegisterNaam, QStringLiteral("Settings"), QStringLiteral("LastFile"),
-                        chosen);
-        HerstelGrafieken();
-        RelatieveTijd = false;
-        TijdBasis = QDateTime();
-        LaadMeetbestand();
     }
     WindowHost::current().titleChanged();
+}
+
+void loadChosenDataFile(const QString &naam)
+{
+    // A file being logged is closed by a load: stop logging first, so no record is lost.
+    if (LoggenActief && dataViews().stopVerbinding)
+        dataViews().stopVerbinding();
+    DataLog::instance().close();
+    Meetbestandsnaam = naam;
+    Registry::write(RegisterNaam, QStringLiteral("Settings"), QStringLiteral("LastFile"), naam);
+    HerstelGrafieken();
+    RelatieveTijd = false;
+    TijdBasis = QDateTime();
+    LaadMeetbestand();
 }
 
 QString freeDataFileName(const QString &naam)

@@ -67,6 +67,10 @@ void ZetLettertype(QWidget *doel, const QWidget *bron);
 QString freeDataFileName(const QString &naam);
 // File > Open of a data file; the name becomes the data file and is loaded.
 void OpenMeetbestand(QString &naam);
+// The load of a data file the user chose, by the open dialog or from the recent-file list:
+// logging stops, the name becomes the data file (and the one opened last), the graphs and
+// relative time start again and the file is read; Antwoord() tells whether it was.
+void loadChosenDataFile(const QString &naam);
 
 // The folder of a path with its final separator; a path without one gives the data folder.
 // *netwerk tells whether the folder is on a network share (starts with two slashes).

@@ -141,9 +141,7 @@ void mdiQLV2::mnuDataReceive_Click()
         return;
     // Pending edits of the data file are settled first, as File > New does: the download may
     // take the data file's name, and edits accepted later would then be put over it.
-    bool cancelled = true;
-    HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-    if (cancelled)
+    if (!settlePendingEdits())
         return;
     // Records must not land in the file being logged: logging ends first, with its stop record.
     StopVerbinding();

@@ -55,9 +55,7 @@ void mdiQLV2::StartStopVerbinding()
     const bool wasOn = LoggenActief;
     if (!LoggenActief) {
         // A working copy left from editing logged lines is settled before a new run starts.
-        bool cancelled = true;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-        if (cancelled) {
+        if (!settlePendingEdits()) {
             StopVerbinding();
             return;
         }
@@ -113,7 +111,7 @@ void mdiQLV2::StartStopVerbinding()
             if (DataLog::instance().open())
                 break;
             QString text = Taaltekst(278);
-            text.replace(QLatin1Char('#'), VervangDatum(Meetbestandsnaam));
+            text.replace(QLatin1Char('#'), currentDataFile());
             const int answer = DialogProvider::current().messageBox(
                 this, text, MsgBox::RetryCancel | MsgBox::Exclamation, Meetbestandsnaam);
             if (answer == MsgBox::Retry)

@@ -58,7 +58,7 @@ void KoppelTabelBewerkingen(mdiQLV2 &w, frmTabel *tabel)
         if (!t || LoggenActief)
             return;
         t->setFocus();
-        if (VervangDatum(Meetbestandsnaam) != Meetbestandsnaam) {
+        if (currentDataFile() != Meetbestandsnaam) {
             WindowHost::current().message(Taaltekst(444), MsgBox::OkOnly | MsgBox::Exclamation,
                                           Meetbestandsnaam);
             return;

@@ -16,6 +16,7 @@
 #include "instruments/terminal.h"
 #include "instruments/transport.h"
 #include "mainwindow/datamenu.h"
+#include "mainwindow/filemenu.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/graphwiring.h"
 #include "mainwindow/menucommands.h"
@@ -569,99 +570,6 @@ void installMenus(mdiQLV2 &w)
                 a->trigger();
             });
     };
-    on("mnuFileExit", [&w] { w.mnuFileExit_Click(); });
-    on("mnuFileOpen", [&w] {
-        w.StopVerbinding();
-        // A pending working copy of the data file is settled first, under its expanded name.
-        bool cancelled = true;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-        if (cancelled)
-            return;
-        QString name = Meetbestandsnaam;
-        OpenMeetbestand(name);
-        w.LaadStrings();
-        if (LaatsteAntwoord == 1 && Antwoord() != 2 && QFileInfo::exists(VervangDatum(name)))
-            UpdateFileMenu(name);
-        VulRecenteBestanden();
-    });
-    // Pending edits of the data file are settled before it is copied or left: Cancel leaves
-    // everything as it was.
-    on("mnuFileSaveAs", [] {
-        bool cancelled = true;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-        if (cancelled)
-            return;
-        BewaarMeetbestandAls(Meetbestandsnaam, false);
-    });
-    on("mnuFileNew", [&w] {
-        bool cancelled = true;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-        if (cancelled)
-            return;
-        // A new data file: logging stops with its stop record and the table starts empty.
-        w.StopVerbinding();
-        DataLog::instance().close();
-        // A new file is offered a name nothing uses: the data file's own name would put the
-        // new run over the old one, and over its edits when their accept failed just now.
-        QString name = freeDataFileName(Meetbestandsnaam);
-        BewaarMeetbestandAls(name, true);
-        if (Antwoord() == 1) {
-            HerstelGrafieken();
-            AantalRijen = 0;
-        }
-        w.LaadStrings();
-    });
-    for (int i = 0; i < 4; ++i) {
-        QAction *entry = w.menuItem(QStringLiteral("mnuRecentFile%1").arg(i));
-        QObject::connect(entry, &QAction::triggered, &w, [&w, entry] {
-            const QString name = entry->data().toString();
-            if (name.isEmpty() || !acceptAsDataFile(name))
-                return;
-            // Opening a file while logging stops logging first, as File > Open does.
-            w.StopVerbinding();
-            bool cancelled = true;
-            HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
-            if (cancelled)
-                return;
-            DataLog::instance().close();
-            Meetbestandsnaam = name;
-            RelatieveTijd = false;
-            HerstelGrafieken();
-            ZetAntwoord(1);
-            LaadMeetbestand();
-            if (Antwoord() == 1)
-                dataViews().updateFileMenu(name);
-            w.ZetTitel();
-        });
-    }
-    on("mnuFileSettings", [&w] {
-        w.StopVerbinding();
-        const bool alreadyOpen = frmInstellen::geopend() != nullptr;
-        frmInstellen *dialog = frmInstellen::Tonen();
-        w.LaadStrings();
-        // The dialog answers after this command has returned; only its OK changes the settings.
-        // (A dialog already open is only brought forward, and already followed.)
-        if (!alreadyOpen)
-            QObject::connect(dialog, &QDialog::accepted, &w, [&w] {
-                w.PlaatsAanduidingenCOM();
-                InstellingenGewijzigd = true;
-                ActiverenKnopBewaren();
-            });
-    });
-    on("mnuFileSaveSettings", [] { saveSettingsCommand(); });
-    on("mnuSaveSettingsAs", [] { saveSettingsAsCommand(); });
-    on("mnuReadSettings", [&w] {
-        // From the settings file in use: after Save settings as, that is in another folder.
-        const QString chosen = DialogProvider::current().openFileName(
-            &w, VerwijderAmpersand(Taaltekst(315), QString()), InstellingenBestandsnaam,
-            Taaltekst(119) + QStringLiteral(" (*") + InstellingenExtensie + QLatin1Char(')'));
-        // A file deleted while the dialog was open is not taken.
-        if (chosen.isEmpty() || !QFileInfo::exists(chosen))
-            return;
-        InstellingenBestandsnaam = chosen;
-        Registry::write(RegisterNaam, "Settings", "FileNameSettings", chosen);
-        InstellingenHerladen = true;
-    });
     on("mnuDataMeasure", [&w] {
         if (MetenActief) {
             StartStopMeten();
@@ -723,10 +631,6 @@ void installMenus(mdiQLV2 &w)
     Printerkode::printRunHooks().statusMelding = [&w](std::function<QString()> text) {
         w.setPanelText(QStringLiteral("Message"), std::move(text));
     };
-    on("mnuFilePrint", [&w] {
-        if (ZijnErVensters())
-            Printerkode::AfdrukkenMetDialoog(&w);
-    });
     on("mnuEditCopy", [&w] {
         QMdiSubWindow *sub = w.mdiArea()->currentSubWindow();
         QWidget *active = sub ? sub->widget() : nullptr;
@@ -914,13 +818,14 @@ void KoppelHoofdvenster(mdiQLV2 &w)
     });
     w.setSettleWorkingCopy([] {
         bool cancelled = false;
-        HerstelNieuwBestand(VervangDatum(Meetbestandsnaam), cancelled, false);
+        HerstelNieuwBestand(currentDataFile(), cancelled, false);
         return !cancelled;
     });
 
     installPollHooks(w);
     installSettingsDialogHooks(w);
     installMenus(w);
+    KoppelBestandsmenu(w);
     KoppelMenuCommandos(w);
     KoppelTabelBewerkingen(w, tableWindow);
     KoppelGrafieken(w);

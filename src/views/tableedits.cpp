@@ -86,7 +86,7 @@ bool BewerkingToegestaan(bool datumWeigeren)
     // Edits of data that can never be accepted, or of a file being logged to, are not made.
     if (LoggenActief || AlleenLezen)
         return false;
-    if (datumWeigeren && VervangDatum(Meetbestandsnaam) != Meetbestandsnaam) {
+    if (datumWeigeren && currentDataFile() != Meetbestandsnaam) {
         WindowHost::current().message(Taaltekst(444), MsgBox::OkOnly | MsgBox::Exclamation,
                                       Meetbestandsnaam);
         return false;
@@ -208,7 +208,7 @@ bool BewaarOpmerking(int t, qint32 rij, const QString &tekst)
     GridData &g = tabel->gridData(t);
     if (rij < 1 || rij >= g.rows())
         return false;
-    const QString naam = VervangDatum(Meetbestandsnaam);
+    const QString naam = currentDataFile();
     // A row without a time, or data that has no file yet, keeps the remark in the grid only.
     const bool toFile = RijTijd(t, rij).isValid()
                         && (QFileInfo::exists(naam) || QFileInfo::exists(WerkkopieNaam(naam)));

@@ -539,6 +539,39 @@ private slots:
         AlleenLezen = false;
     }
 
+    // File > Open and a recent entry leave the same program behind: the file is the data file
+    // and the one opened last, on top of the list, shown with absolute times that a later
+    // switch to relative time counts from this file's own start.
+    void everyRoadOpensAlike_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("File > Open") << QStringLiteral("File > Open");
+        QTest::newRow("recent entry") << QStringLiteral("recent entry");
+    }
+    void everyRoadOpensAlike()
+    {
+        QFETCH(QString, road);
+        const QString a = home.filePath("alike.csv");
+        QVERIFY(writeBytes(a, "\"Time\"\r\n"));
+        Registry::write(RegisterNaam, "Settings", "LastFile", "/d/other.csv");
+        RelatieveTijd = true;
+        TijdBasis = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+        if (road == QLatin1String("File > Open")) {
+            setRecent({"/d/B.csv"});
+            dialogs->answerFile(a);
+            w->menuItem("mnuFileOpen")->trigger();
+        } else {
+            setRecent({"/d/B.csv", a});
+            VulRecenteBestanden();
+            w->menuItem("mnuRecentFile1")->trigger();
+        }
+        QCOMPARE(Meetbestandsnaam, a);
+        QCOMPARE(Registry::read(RegisterNaam, "Settings", "LastFile"), a);
+        QCOMPARE(recent(), (QStringList{a, "/d/B.csv"}));
+        QVERIFY(!RelatieveTijd);
+        QVERIFY(!TijdBasis.isValid());
+    }
+
     void openOffersTheDatedWorkingCopy()
     {
         Meetbestandsnaam = home.filePath("run#date#.csv");
