@@ -151,12 +151,12 @@ QString MetingRegel(const QString &tekst, int slot)
     for (int d = 1; d <= MaxToestellen; ++d) {
         if (!ToestelGeldig(d))
             continue;
-        ToestelGegevens &t = Toestel[d];
+        const ToestelGegevens &t = Toestel[d];
         bool carries = (slot == 0 || slot == d) && t.Actief && !stop;
+        const bool failed = carries && t.FoutTeller > 0;
         QString control;
-        if (carries && t.FoutTeller > 0) {
+        if (failed) {
             control = Taaltekst(294);
-            t.Relais.clear();
             carries = false;
         }
         for (int k = 1; k <= MaxKanalen; ++k) {
@@ -168,7 +168,8 @@ QString MetingRegel(const QString &tekst, int slot)
                 fields << QString() << QString();
             }
         }
-        fields << field(control) << field(t.Relais) << (stop ? QString() : field(tekst));
+        fields << field(control) << (failed ? QString() : field(t.Relais))
+               << (stop ? QString() : field(tekst));
     }
     return joinFields(fields);
 }

@@ -12,8 +12,9 @@
 // quotes and line breaks become blanks, and so does every control character a reader of the
 // file takes for a stray byte (all below 0x20 but the tab, and DEL).
 QString DataVeldTekst(const QString &text);
-// The header line and the record line (without their line end). The record line clears the
-// Relais of a slot whose read failed (FoutTeller above 0) while it carries values.
+// The header line and the record line (without their line end). The record line leaves the
+// relays out for a slot whose read failed (FoutTeller above 0) while it carries values; it only
+// reads the slots.
 QString KopRegel();
 QString MetingRegel(const QString &tekst, int slot);
 
