@@ -413,9 +413,10 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
     // file that bears the name once the lock is had.
     for (int tries = 0;; ++tries) {
         lock.release();
-        // The handle is kept from one record to the next; a file that lost the name since
-        // (made the backup by an accept or a Save as, renamed or removed by another program)
-        // is no longer the data file: the record goes to the file that now bears the name.
+        // The file was opened by its name after the last record and held since; a file that
+        // lost the name in between (made the backup by another copy's accept or Save as,
+        // renamed or removed by another program) is no longer the data file: the record goes
+        // to the file that now bears the name.
         if (m_file.isOpen() && nameMovedOn()) {
             tellMoved();
             m_file.close();
