@@ -151,12 +151,12 @@ QString MetingRegel(const QString &tekst, int slot)
     for (int d = 1; d <= MaxToestellen; ++d) {
         if (!ToestelGeldig(d))
             continue;
-        ToestelGegevens &t = Toestel[d];
+        const ToestelGegevens &t = Toestel[d];
         bool carries = (slot == 0 || slot == d) && t.Actief && !stop;
+        const bool failed = carries && t.FoutTeller > 0;
         QString control;
-        if (carries && t.FoutTeller > 0) {
+        if (failed) {
             control = Taaltekst(294);
-            t.Relais.clear();
             carries = false;
         }
         for (int k = 1; k <= MaxKanalen; ++k) {
@@ -168,7 +168,8 @@ QString MetingRegel(const QString &tekst, int slot)
                 fields << QString() << QString();
             }
         }
-        fields << field(control) << field(t.Relais) << (stop ? QString() : field(tekst));
+        fields << field(control) << (failed ? QString() : field(t.Relais))
+               << (stop ? QString() : field(tekst));
     }
     return joinFields(fields);
 }
@@ -417,9 +418,10 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
     // file that bears the name once the lock is had.
     for (int tries = 0;; ++tries) {
         lock.release();
-        // The handle is kept from one record to the next; a file that lost the name since
-        // (made the backup by an accept or a Save as, renamed or removed by another program)
-        // is no longer the data file: the record goes to the file that now bears the name.
+        // The file was opened by its name after the last record and held since; a file that
+        // lost the name in between (made the backup by another copy's accept or Save as,
+        // renamed or removed by another program) is no longer the data file: the record goes
+        // to the file that now bears the name.
         if (m_file.isOpen() && nameMovedOn()) {
             tellMoved();
             m_file.close();

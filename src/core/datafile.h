@@ -12,8 +12,9 @@
 // quotes and line breaks become blanks, and so does every control character a reader of the
 // file takes for a stray byte (all below 0x20 but the tab, and DEL).
 QString DataVeldTekst(const QString &text);
-// The header line and the record line (without their line end). The record line clears the
-// Relais of a slot whose read failed (FoutTeller above 0) while it carries values.
+// The header line and the record line (without their line end). The record line leaves the
+// relays out for a slot whose read failed (FoutTeller above 0) while it carries values; it only
+// reads the slots.
 QString KopRegel();
 QString MetingRegel(const QString &tekst, int slot);
 
@@ -43,12 +44,13 @@ QString dataFileMovedStatus(const QString &name, const QString &movedTo);
 // Sets LaatsteMap to its folder; LaatsteAntwoord 2 (after a message) when that folder is missing.
 QString BestandUitCommando(const QString &text);
 
-// The data file open for appending while logging runs, kept open from one record to the next;
-// a record goes to the file that bears the data file's name when it is written. Each record
-// is written under the file's lock, which another copy of the program takes as well (to log,
-// or to put accepted edits in the file's place), and goes to disk as one whole, synced line; a
-// record that cannot be written (the sync refused, or the lock held too long included) is cut
-// back off the file, counted and told without waiting, and the next record tries again.
+// The data file open for appending while logging runs: held between records, and opened again
+// by its name after each one (a "#date#" file moves on to the new day's there); a record goes
+// to the file that bears the data file's name when it is written. Each record is written under
+// the file's lock, which another copy of the program takes as well (to log, or to put accepted
+// edits in the file's place), and goes to disk as one whole, synced line; a record that cannot
+// be written (the write or the sync refused, or the lock held too long) leaves nothing of
+// itself in the file, is counted and told without waiting, and the next record tries again.
 class DataLog : public QObject {
     Q_OBJECT
 public:

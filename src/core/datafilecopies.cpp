@@ -626,8 +626,8 @@ bool MaakBackup(const QString &naamAlsGetypt, const QString &werkkopie)
 {
     if (AlleenLezen)
         return false;
-    // The file is replaced, never a link that names it; and the log's open handle would write
-    // on into the file that now bears the backup's name.
+    // The file is replaced, never a link that names it; and the log lets go of the file that
+    // becomes the backup: its next record opens the file that then bears the name.
     const QString naam = DataFileRealPath(naamAlsGetypt);
     DataLog::instance().close();
     const QString backup = BackupNaam(naam);
@@ -873,7 +873,8 @@ void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
         if (!failed && !nieuwBestand) {
             const QString oldPath = VervangDatum(old);
             if (!old.isEmpty() && QFileInfo::exists(oldPath)) {
-                // The log's file is closed for the copy, so the copy holds every record; it is
+                // The copy is taken under the file's lock, after the last record went whole to
+                // the disk, so it holds every record. The log lets go of the old file; it is
                 // reopened under the chosen name below.
                 DataLog::instance().close();
                 failed = !copyFile(oldPath, real);

@@ -556,9 +556,11 @@ private:
         }
         if (available > 5)
             t.Actief = TekstNaarBoolean(lines[5]);
+        // Channel names are trimmed here, once: the windows, the table and the data file only
+        // read them.
         for (int k = 1; k <= MaxKanalen; ++k)
             if (available > 5 + k)
-                t.Kanaal[size_t(k)].Naam = lines[5 + k].left(30);
+                t.Kanaal[size_t(k)].Naam = lines[5 + k].left(30).trimmed();
         // A block cut off before its channel count describes no controller: polled, it would
         // log empty records for ever and be saved with no channels.
         if (t.Kanalen < 1 || t.Kanalen > MaxKanalen)

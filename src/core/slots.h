@@ -20,7 +20,8 @@ struct ToestelGegevens {
     QString Type;            // model code, up to 8 characters; empty: no controller
     bool Actief = true;      // polled and logged with values
     std::array<KanaalGegevens, 5> Kanaal; // index 1..4; 0 unused
-    QString Relais;          // "----" one character per relay, or the stop text
+    QString Relais;          // "----" one character per relay, or the stop text; empty from a
+                             // record that carried a failed read until a read derives it again
     qint32 FoutTeller = 0;   // consecutive failed reads, at most 10000
     bool Defect = false;     // marked failed
     qint16 Wachtbeurten = 0; // back-off turns of a failed slot

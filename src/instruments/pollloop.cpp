@@ -558,6 +558,22 @@ void zendPoll(qint16 slot)
     uitwisseling.sent();
 }
 
+// A slot the record carries whose last read failed has no relays to tell: the record and the
+// table row leave them blank, and they stay blank in the slot (the rack shows them too) until a
+// read derives them again.
+void wisRelaisNaFout(const QString &info, qint16 tnr)
+{
+    if (info == QLatin1String("Stop"))
+        return;
+    for (qint16 d = 1; d <= MaxToestellen; ++d) {
+        if ((tnr != 0 && tnr != d) || !ToestelGeldig(d))
+            continue;
+        ToestelGegevens &t = Toestel[d];
+        if (t.Actief && t.FoutTeller > 0)
+            t.Relais.clear();
+    }
+}
+
 // The slot's last state: its reading shown, a due record written, the next slot taken.
 void afronden(qint16 slot, qint16 &state)
 {
@@ -666,6 +682,7 @@ void VerwerkenMeting(const QString &info, qint16 tnr)
         OpvragenGehouden hold;
         ++schrijvers;
         PollHooks &h = pollHooks();
+        wisRelaisNaFout(info, tnr);
         const bool written = !h.writeRecord || h.writeRecord(info, int(tnr));
         if (written) {
             call(h.appendTableRow, info, int(tnr));

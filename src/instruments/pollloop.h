@@ -76,6 +76,8 @@ void VolgendOpvraagToestel(qint16 &slot);
 void HerstartOpvraagCyclus();
 void InitialiserenToestellen();
 void VerwerkenLegeMeting(const QString &info);
+// Hands a record over (info "" a measurement, "Stop" the stop record; tnr 0 every slot, else
+// only that one carries values). A slot it carries whose read failed loses its relays first.
 void VerwerkenMeting(const QString &info, qint16 tnr);
 QString ToestelLabel(const ToestelGegevens &toestel);
 

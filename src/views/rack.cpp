@@ -345,21 +345,19 @@ void FormRack::LaadVensterTitel()
 {
     if (Ti < 1 || Ti > MaxToestellen)
         return;
-    ToestelGegevens &t = Toestel[Ti];
+    const ToestelGegevens &t = Toestel[Ti];
     m_module->setText(t.Naam.trimmed());
-    t.Type = t.Type.trimmed();
     qint32 idno = t.Idno;
-    const QString title = Taaltekst(129) + QString::number(Ti) + QStringLiteral(": ") + t.Type
-        + QLatin1Char(' ') + RackAdresTekst(ControleerIdno(idno));
+    const QString title = Taaltekst(129) + QString::number(Ti) + QStringLiteral(": ")
+        + t.Type.trimmed() + QLatin1Char(' ') + RackAdresTekst(ControleerIdno(idno));
     setWindowTitle(title);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->setWindowTitle(title);
     if (!ToestelGeldig(Ti))
         return;
     for (int n = 1; n <= MaxKanalen; ++n) {
-        KanaalGegevens &c = t.Kanaal[size_t(n)];
-        c.Naam = c.Naam.trimmed();
-        m_kanaal[size_t(n - 1)]->setText(c.Naam.isEmpty() ? QStringLiteral("CH%1").arg(n) : c.Naam);
+        const QString naam = t.Kanaal[size_t(n)].Naam.trimmed();
+        m_kanaal[size_t(n - 1)]->setText(naam.isEmpty() ? QStringLiteral("CH%1").arg(n) : naam);
     }
 }
 

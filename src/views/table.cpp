@@ -369,9 +369,10 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
     std::array<QString, AantalKolommen> cells;
     cells[0] = rowNumberText(r);
     if (Info != QLatin1String("Stop")) {
-        ToestelGegevens &t = Toestel[Mi];
+        const ToestelGegevens &t = Toestel[Mi];
         static const QString blank = QStringLiteral(" ");
         QString control;
+        bool failed = false;
         for (qint16 k = 1; k <= MaxKanalen; ++k) {
             const int v = KolomVanKanaal(k);
             if (k > t.Kanalen || !t.Actief) {
@@ -381,7 +382,7 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
                 cells[size_t(v)] = blank;
                 cells[size_t(v + 1)] = blank;
                 control = Taaltekst(294);
-                t.Relais.clear();
+                failed = true;
             } else {
                 const KanaalGegevens &c = t.Kanaal[size_t(k)];
                 cells[size_t(v)] = trimmedText(c.Waarde);
@@ -393,7 +394,7 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
             }
         }
         cells[size_t(KolomRegeling)] = trimmedText(control);
-        cells[size_t(KolomRelais)] = trimmedText(t.Relais);
+        cells[size_t(KolomRelais)] = failed ? QString() : trimmedText(t.Relais);
         cells[size_t(KolomOpmerking)] = QString();
     }
     g.setRowTexts(r, MeetTijdstip, cells, TimeColumns);

@@ -177,7 +177,9 @@ private slots:
         QVERIFY(record(QTime(23, 59, 50), QString(), day1));
         Toestel[3].FoutTeller = 1;
         QVERIFY(record(QTime(23, 59, 55), QStringLiteral(" Checked\r\nby \"Ann\" "), day1));
-        QCOMPARE(Toestel[3].Relais, QString()); // cleared by the failed read
+        // The record leaves the failed slot's relays out but only reads the slot: the poll loop
+        // clears them when it hands the record over.
+        QCOMPARE(Toestel[3].Relais, QStringLiteral("----"));
         Toestel[3].FoutTeller = 0;
         Toestel[3].Relais = QStringLiteral("-2--");
         // Due just after midnight: still the file opened before it.

@@ -367,6 +367,10 @@ private slots:
         QTest::newRow("device block cut after its channel count")
             << lines("[DEVICE]\nNumber=3\nName=Kiln\nType=T512\nIdno=7\nChannels=2\nActive")
             << "device 3 with two channels";
+        QTest::newRow("channel names padded with tabs")
+            << lines("[DEVICE]\nNumber=3\nName=Kiln\nType=T512\nIdno=7\nChannels=2\n"
+                     "Active=True\nChannel1=\tOven\t\nChannel2=\t\nChannel3=C\nChannel4=D\n")
+            << "device 3 channel names trimmed";
         QTest::newRow("fast baud rate")
             << lines("[COMMUNICATION]\nSerialPort=COM4\nBaudrate=115200\nInterval=5\n\n")
             << "baud 115200";
@@ -437,6 +441,10 @@ private slots:
             QVERIFY(ToestelGeldig(3));
             QCOMPARE(Toestel[3].Kanalen, qint16(2));
             QVERIFY(InstellingenTekst().contains("Channels=2\r\n"));
+        } else if (check == "device 3 channel names trimmed") {
+            // Read once as they are shown, logged and saved: no window trims them later.
+            QCOMPARE(Toestel[3].Kanaal[1].Naam, QStringLiteral("Oven"));
+            QCOMPARE(Toestel[3].Kanaal[2].Naam, QString());
         } else if (check == "baud 115200") {
             QCOMPARE(Baudrate, QStringLiteral("115200"));
         } else if (check == "receive echo") {

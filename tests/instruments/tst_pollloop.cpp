@@ -352,6 +352,45 @@ private slots:
         QCOMPARE(AantalRijen, qint32(rows.size()));
     }
 
+    // A slot whose read failed has no relays once a record carrying it is handed over, already
+    // for the record's write; a record for another slot, the stop record and a slot not logged
+    // leave them.
+    void recordClearsFailedRelays_data()
+    {
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<int>("tnr");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("relays");
+        QTest::newRow("every slot, read failed") << QString() << 0 << 1 << true << QString();
+        QTest::newRow("its own, read failed") << QString() << 5 << 3 << true << QString();
+        QTest::newRow("read") << QString() << 0 << 0 << true << QStringLiteral("1-3-");
+        QTest::newRow("another slot's") << QString() << 2 << 1 << true << QStringLiteral("1-3-");
+        QTest::newRow("stop record") << QStringLiteral("Stop") << 0 << 1 << true
+                                     << QStringLiteral("1-3-");
+        QTest::newRow("not logged") << QString() << 0 << 1 << false << QStringLiteral("1-3-");
+    }
+    void recordClearsFailedRelays()
+    {
+        QFETCH(QString, info);
+        QFETCH(int, tnr);
+        QFETCH(int, failures);
+        QFETCH(bool, active);
+        QFETCH(QString, relays);
+        configure({2, 5});
+        Toestel[5].FoutTeller = failures;
+        Toestel[5].Actief = active;
+        Toestel[5].Relais = QStringLiteral("1-3-");
+        QString atWrite;
+        pollHooks().writeRecord = [&atWrite](const QString &, int) {
+            atWrite = Toestel[5].Relais;
+            return true;
+        };
+        VerwerkenMeting(info, qint16(tnr));
+        QCOMPARE(atWrite, relays);
+        QCOMPARE(Toestel[5].Relais, relays);
+    }
+
     void recordTimeAndLabel()
     {
         MeetTijdstip = QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0));

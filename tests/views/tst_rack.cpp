@@ -430,7 +430,9 @@ private slots:
         rack.LaadVensterTitel();
         QCOMPARE(rack.windowTitle(), caption);
         QCOMPARE(rack.LabelModule()->text(), QStringLiteral("Line 1"));
-        QCOMPARE(Toestel[3].Type, QStringLiteral("T542"));
+        // The caption only reads the slot: the settings reader and dialog store the model trimmed.
+        QCOMPARE(Toestel[3].Type, QStringLiteral(" T542  "));
+        QCOMPARE(Toestel[3].Kanaal[1].Naam, channelName);
         // An invalid slot keeps its channel captions.
         QCOMPARE(rack.LabelKanaal(0)->text(), label);
     }

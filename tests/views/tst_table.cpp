@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(table.MSHFlexGrid(2)->data().textMatrix(2, 3), QStringLiteral("12.5"));
     }
 
-    void readingErrorClearsRelays()
+    void readingErrorShowsNoRelays()
     {
         configureSlot(1, 2);
         Toestel[1].FoutTeller = 1;
@@ -267,7 +267,9 @@ private slots:
         QCOMPARE(g.textMatrix(1, 3), QStringLiteral(" "));
         QCOMPARE(g.textMatrix(1, 11), QStringLiteral("Reading error"));
         QCOMPARE(g.textMatrix(1, 12), QString());
-        QCOMPARE(Toestel[1].Relais, QString());
+        // The row only reads the slot: the poll loop clears the relays when it hands the
+        // record over.
+        QCOMPARE(Toestel[1].Relais, QStringLiteral("12--"));
     }
 
     void lateSlotCatchesUp()
