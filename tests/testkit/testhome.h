@@ -45,8 +45,8 @@ private:
 };
 
 // The program's shared state as before a start: no controllers in the slot table, nothing
-// measuring, logging or busy, no stop or reload asked, no rows in the table, no data file named on
-// the command line, and the pump not ending. A test that leaves any of this behind would hand it
+// measuring, logging or busy, no stop or reload asked, no rows in the table and no graph windows
+// counted, no data file named on the command line, and the pump not ending. A test that leaves any of this behind would hand it
 // to the next one, so every test starts from here.
 inline void resetSharedState()
 {
@@ -56,6 +56,7 @@ inline void resetSharedState()
     ProgrammaStoppen = InstellingenHerladen = LoggenActief = MetenActief = Bezig = false;
     BestandOpCommando = false;
     AantalRijen = 0;
+    AantalGrafieken = 0;
 }
 
 struct ControllerSlot {
