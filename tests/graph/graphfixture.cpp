@@ -9,6 +9,7 @@
 #include "platform/chart.h"
 #include "support/language.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QTest>
@@ -114,9 +115,7 @@ void GraphFixture::clickPoint(frmGrafiek &graph, int series, int row, QPoint off
 
 QString savePicture(QWidget &widget, const QString &name)
 {
-    const QString dir = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = pictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
     widget.grab().save(path);
     return path;
 }

@@ -8,6 +8,7 @@
 #include "platform/pump.h"
 #include "platform/serialport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QStandardPaths>
@@ -92,17 +93,20 @@ inline bool writeProgramSettings(const QString &path, const QList<ControllerSlot
     return written;
 }
 
-// Where a test leaves the pictures it takes of its windows: a folder of its own under the system's
-// temporary folder, never the build tree. It is kept, so a developer can look at the pictures
-// after the run; each run starts it afresh.
-inline QString pictureFolder(const QString &testName)
+// Where a test leaves the pictures it takes of its windows: a temporary folder of the test
+// program's own, never the build tree. It goes when the program ends; with QLV2_KEEP_PICTURES set
+// it is kept, and its path told, so a developer can look at what the windows showed.
+inline QString pictureFolder()
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("qlv2-pictures/") + testName);
-    static QStringList cleared;
-    if (!cleared.contains(folder)) {
-        QDir(folder).removeRecursively();
-        cleared << folder;
-    }
-    QDir().mkpath(folder);
-    return folder;
+    static QTemporaryDir folder(QDir::temp().filePath(
+        QStringLiteral("qlv2-pictures-%1-XXXXXX").arg(QCoreApplication::applicationName())));
+    static const bool told = [] {
+        if (qEnvironmentVariableIsSet("QLV2_KEEP_PICTURES")) {
+            folder.setAutoRemove(false);
+            qInfo("pictures in %s", qPrintable(folder.path()));
+        }
+        return true;
+    }();
+    Q_UNUSED(told);
+    return folder.path();
 }

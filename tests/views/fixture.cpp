@@ -2,6 +2,7 @@
 
 #include "core/shared.h"
 #include "core/slots.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -45,9 +46,7 @@ void resetViews()
 
 QString savePicture(QWidget &widget, const QString &name)
 {
-    const QString dir = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = pictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
     widget.grab().save(path);
     return path;
 }
