@@ -21,15 +21,12 @@ GraphFixture::GraphFixture()
     QLocale::setDefault(QLocale::c());
     qint16 english = 0;
     LaadTaal(english);
-    ResetToestellen();
+    resetSharedState();
     for (int s = 1; s <= MaxToestellen; ++s)
         Toestel[s].Relais.clear();
     MetenActief = true;
-    LoggenActief = false;
     LadenBezig = false;
     RelatieveTijd = false;
-    AantalRijen = 0;
-    AantalGrafieken = 0;
     WindowSettings::reset();
     graphSettingsDialogHook() = nullptr;
     graphDirectPrintHook() = nullptr;

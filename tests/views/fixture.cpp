@@ -30,7 +30,7 @@ void configureSlot(int slot, int channels, const QString &type, int idno)
 
 void resetViews()
 {
-    ResetToestellen();
+    resetSharedState();
     for (int s = 1; s <= MaxToestellen; ++s) {
         Toestel[s].Relais.clear();
         Toestel[s].Defect = false;
@@ -38,10 +38,8 @@ void resetViews()
             Toestel[s].Kanaal[size_t(k)].GeenWaarde = false;
     }
     Hoofdmodule::MetenActief = true;
-    Hoofdmodule::LoggenActief = false;
     Hoofdmodule::RelatieveTijd = false;
     Hoofdmodule::TijdBasis = QDateTime();
-    Hoofdmodule::AantalRijen = 0;
 }
 
 QString savePicture(QWidget &widget, const QString &name)
