@@ -34,7 +34,10 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
-    QString settingsFolder() const { return documents() + QStringLiteral("/Marquel/QLV-2/Settings"); }
+    QString settingsFolder() const
+    {
+        return documents() + QStringLiteral("/Marquel/QLV-2/Settings");
+    }
     QString settingsFile() const { return settingsFolder() + QStringLiteral("/Qlv2.CFG"); }
     QString dataFile() const
     {
@@ -47,8 +50,8 @@ private:
 
 // The program's shared state as before a start: no controllers in the slot table, nothing
 // measuring, logging or busy, no stop or reload asked, no rows in the table and no graph windows
-// counted, no data file named on the command line, and the pump not ending. A test that leaves any of this behind would hand it
-// to the next one, so every test starts from here.
+// counted, no data file named on the command line, and the pump not ending. A test that leaves
+// any of this behind would hand it to the next one, so every test starts from here.
 inline void resetSharedState()
 {
     using namespace Hoofdmodule;
