@@ -9,6 +9,7 @@
 #include "platform/chart.h"
 #include "support/language.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QTest>
@@ -20,15 +21,12 @@ GraphFixture::GraphFixture()
     QLocale::setDefault(QLocale::c());
     qint16 english = 0;
     LaadTaal(english);
-    ResetToestellen();
+    resetSharedState();
     for (int s = 1; s <= MaxToestellen; ++s)
         Toestel[s].Relais.clear();
     MetenActief = true;
-    LoggenActief = false;
     LadenBezig = false;
     RelatieveTijd = false;
-    AantalRijen = 0;
-    AantalGrafieken = 0;
     WindowSettings::reset();
     graphSettingsDialogHook() = nullptr;
     graphDirectPrintHook() = nullptr;
@@ -114,9 +112,7 @@ void GraphFixture::clickPoint(frmGrafiek &graph, int series, int row, QPoint off
 
 QString savePicture(QWidget &widget, const QString &name)
 {
-    const QString dir = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = pictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
     widget.grab().save(path);
     return path;
 }

@@ -1,6 +1,6 @@
 // Pictures of the graph settings dialog's four tabs and of the line-source dialog in English,
-// French and Dutch (build/pictures/graphsettings-*.png), with a check that every caption, every
-// cell of the curves grid and the line-source dialog's title fit.
+// French and Dutch (graphsettings-*.png in the picture folder), with a check that every caption,
+// every cell of the curves grid and the line-source dialog's title fit.
 #include "graphdialogsupport.h"
 
 #include "core/shared.h"
@@ -11,6 +11,7 @@
 #include "graph/graphsettingsrules.h"
 #include "graph/linesourcedialog.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +30,7 @@ using namespace Hoofdmodule;
 
 namespace {
 
-QString folder() { return QStringLiteral(QLV2_BINARY_DIR "/pictures"); }
+QString folder() { return pictureFolder(); }
 
 // Buttons, check boxes and labels whose text does not fit them.
 QStringList misfits(QWidget *window)

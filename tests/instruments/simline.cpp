@@ -8,6 +8,7 @@
 #include "instruments/transport.h"
 #include "instruments/protocol.h"
 #include "platform/serialport.h"
+#include "testkit/testhome.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -83,11 +84,9 @@ void configureSlot(int slot, const QByteArray &model, int idno, int channels)
 void resetLoop()
 {
     using namespace Hoofdmodule;
-    ResetToestellen();
-    MetenActief = LoggenActief = Bezig = false;
-    ProgrammaStoppen = InstellingenHerladen = StartLoggen = false;
+    resetSharedState();
+    StartLoggen = false;
     CyclusRond = CyclusVoltooid = false;
-    AantalRijen = 0;
 }
 
 void wirePollLoopToLine()

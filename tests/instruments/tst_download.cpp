@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "simline.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,7 +201,7 @@ private slots:
 
         QList<std::pair<QByteArray, qint64>> sent;
         QObject pictures;
-        const QString folderOfPictures = QStringLiteral(QLV2_BINARY_DIR "/pictures");
+        const QString folderOfPictures = pictureFolder();
         QDir().mkpath(folderOfPictures);
         FormDataTransfer &wait = FormDataTransfer::instance();
         connect(&s.sim, &Sim::Simulator::frameReceived, &pictures, [&](const QByteArray &f) {

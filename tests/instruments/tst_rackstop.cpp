@@ -18,6 +18,7 @@
 #include "support/mainlink.h"
 #include "views/rack.h"
 #include "views/rackstop.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,9 +57,7 @@ public:
 
 QString picturePath(const QString &name)
 {
-    const QString dir = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    return pictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 QWidget *waitWindow()

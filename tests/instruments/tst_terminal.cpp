@@ -6,6 +6,7 @@
 #include "instruments/terminal.h"
 #include "instruments/transport.h"
 #include "simline.h"
+#include "testkit/testhome.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -255,7 +256,7 @@ private slots:
         terminal->show();
         for (int i = 0; i < 3; ++i)
             QVERIFY(poll(1));
-        const QString path = QStringLiteral(QLV2_BINARY_DIR "/terminal.png");
+        const QString path = pictureFolder() + QStringLiteral("/terminal.png");
         QVERIFY(terminal->grab().save(path));
     }
 };

@@ -17,6 +17,7 @@
 #include "support/language.h"
 #include "views/table.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -92,11 +93,8 @@ private slots:
 
     void init()
     {
-        ResetToestellen();
-        MetenActief = false;
-        LoggenActief = false;
+        resetSharedState();
         AlleenLezen = false;
-        AantalRijen = 0;
     }
 
     void rules_data()

@@ -9,15 +9,14 @@
 #include "platform/chart.h"
 #include "platform/dialogs.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -63,14 +62,12 @@ int graphWindowsShown(mdiQLV2 &w)
 // menu's enabling, and the graph's right-button pop-up over the same menu.
 class TestGraphMenuRoad : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
@@ -78,10 +75,8 @@ private slots:
 
     void init()
     {
-        ResetToestellen();
+        resetSharedState();
         WindowSettings::reset();
-        AantalGrafieken = 0;
-        AantalRijen = 0;
         Toestel[1].Type = "T542";
         Toestel[1].Idno = 12;
         Toestel[1].Kanalen = 2;

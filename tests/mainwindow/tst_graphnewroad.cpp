@@ -26,6 +26,7 @@
 #include "support/messagebox.h"
 #include "views/table.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -165,7 +166,7 @@ struct Rig {
         flow->channel[0].unit = "mS";
         SerialPortTable::bind(37, sim.devicePath());
 
-        ResetToestellen();
+        resetSharedState();
         WindowSettings::reset();
         Toestel[OvenSlot].Type = "T542";
         Toestel[OvenSlot].Idno = 12;
@@ -249,14 +250,12 @@ void compareRowWithTable(const frmGrafiek &graph, int series, int slot, int row)
 // run shows its last measurements; a new recorder samples on its own clock.
 class TestGraphNewRoad : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication("QLV2-PORTS-graphnewroad");
         QLocale::setDefault(QLocale::c());
         qint16 english = 0;

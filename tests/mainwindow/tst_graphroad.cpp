@@ -25,6 +25,7 @@
 #include "support/language.h"
 #include "views/table.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QFile>
@@ -50,14 +51,12 @@ constexpr int Line1 = 3, Line2 = 4, High = 2;
 // File > Open; the settings written back as they were read.
 class TestGraphRoad : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication("QLV2-PORTS-graphroad");
         QLocale::setDefault(QLocale::c());
         qint16 english = 0;
@@ -82,7 +81,7 @@ private slots:
         closeMessageBoxesEvery(boxCloser);
 
         // The settings file: two controllers, a normal graph and a recorder.
-        ResetToestellen();
+        resetSharedState();
         WindowSettings::reset();
         Toestel[1].Type = "T542";
         Toestel[1].Idno = 12;
@@ -304,7 +303,7 @@ private slots:
         QTimer boxCloser;
         closeMessageBoxesEvery(boxCloser);
 
-        ResetToestellen();
+        resetSharedState();
         WindowSettings::reset();
         Toestel[1].Type = "T574";
         Toestel[1].Idno = 7;

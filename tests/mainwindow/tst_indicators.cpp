@@ -21,6 +21,7 @@
 #include "views/readingdisplay.h"
 #include "views/table.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +87,7 @@ struct SimulatedLine {
 // dialogs that pause polling.
 class TestIndicators : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home{QStringLiteral("QLV2-PORTS-indicators")};
     // Answers the program's own message boxes as their Escape button would.
     QTimer boxCloser;
 
@@ -125,33 +126,24 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toLocal8Bit());
-        const QString settings = home.path() + "/Documents/Marquel/QLV-2/Settings";
-        QDir().mkpath(settings);
         useSlots({1});
         SeriePoort = "COM9";
         Baudrate = "9600";
-        QVERIFY(SchrijfInstellingen(settings + "/Qlv2.CFG"));
-        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(SchrijfInstellingen(home.settingsFile()));
         RegisterNaam = QStringLiteral("QLV2-INDICATORS");
         InstellingenBestandsnaam = home.filePath(QStringLiteral("Qlv2.CFG"));
         DataMap = home.path();
         Meetbestandsnaam = home.filePath(QStringLiteral("run.csv"));
-        SerialPortTable::setRegistryApplication("QLV2-PORTS-indicators");
         closeMessageBoxesEvery(boxCloser);
     }
 
     void init()
     {
-        Pump::setEnding(false);
+        resetSharedState();
+        useSlots({1});
         qint16 english = 0;
         LaadTaal(english);
-        MetenActief = false;
-        LoggenActief = false;
-        Bezig = false;
         AlleenLezen = false;
-        AantalRijen = 0;
     }
 
     void cleanup()
@@ -429,7 +421,7 @@ private slots:
         TaalIndex = 2;
         useSlots({1});
         SeriePoort = "COM9";
-        QVERIFY(SchrijfInstellingen(home.path() + "/Documents/Marquel/QLV-2/Settings/Qlv2.CFG"));
+        QVERIFY(SchrijfInstellingen(home.settingsFile()));
         const QString question = Taaltekst(507);
         qint16 english = 0;
         LaadTaal(english);

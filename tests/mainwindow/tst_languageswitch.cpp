@@ -18,6 +18,7 @@
 #include "support/language.h"
 #include "views/rack.h"
 #include "views/readingdisplay.h"
+#include "testkit/testhome.h"
 #include "views/table.h"
 
 #include <QAbstractButton>
@@ -125,15 +126,13 @@ QList<std::pair<int, QString>> englishOnly(qint16 language)
 // follows at once, in the windows, the status bar and the dialogs that stay open.
 class TestLanguageSwitch : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
     QTimer boxCloser;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication("QLV2-PORTS-languageswitch");
         QLocale::setDefault(QLocale::c());
         RegisterNaam = QStringLiteral("QLV2-LANGUAGESWITCH");
@@ -150,8 +149,7 @@ private slots:
     void everyWindowFollows()
     {
         QFETCH(int, language);
-        Pump::setEnding(false); // the program of the previous row has ended
-        ProgrammaStoppen = false;
+        resetSharedState(); // the program of the previous row has ended
         qint16 english = 0;
         LaadTaal(english);
         ScriptedDialogProvider dialogs;
@@ -160,9 +158,7 @@ private slots:
 
         // The settings file: two controllers (the second switched off), the table, the terminal
         // and a graph with both limits and its legend.
-        ResetToestellen();
         WindowSettings::reset();
-        AantalGrafieken = 0;
         for (int d = 1; d <= 2; ++d) {
             Toestel[d].Type = QStringLiteral("T542");
             Toestel[d].Idno = 10 + d;

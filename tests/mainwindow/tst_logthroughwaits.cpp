@@ -28,8 +28,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -75,23 +73,11 @@ void atRest(QObject *context, int ms, std::function<void()> action)
 class TestLogThroughWaits : public QObject
 {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home{QStringLiteral("QLV2-PORTS-logwaits")};
     QTimer boxCloser;
 
-    QString documents() const { return home.path() + "/Documents"; }
-    QString settingsFile() const { return documents() + "/Marquel/QLV-2/Settings/Qlv2.CFG"; }
-    QString dataFile() const { return documents() + "/Marquel/QLV-2/Data/Untitled.csv"; }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", documents().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
-        QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
-        SerialPortTable::setRegistryApplication("QLV2-PORTS-logwaits");
-    }
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void recordsKeepTheirTicksThroughEveryWait()
     {
@@ -105,31 +91,10 @@ private slots:
         slow.lateMs = 700;
         SerialPortTable::bind(9, sim.devicePath());
 
-        ResetToestellen();
-        const struct {
-            int slot;
-            const char *type;
-            int idno;
-            int channels;
-        } devices[] = {
-            {1, "T542", 12, 2}, {2, "T5781", 20, 1}, {3, "T512", 3, 1}, {4, "T512", 7, 1}};
-        for (const auto &d : devices) {
-            Toestel[d.slot].Type = d.type;
-            Toestel[d.slot].Idno = d.idno;
-            Toestel[d.slot].Kanalen = qint16(d.channels);
-        }
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        MeetInterval = 2;
-        StartLoggen = true;
-        LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(settingsFile()));
-        ResetToestellen();
-        SeriePoort = "COM1";
-        StartLoggen = false;
-        Pump::setEnding(false);
-        ProgrammaStoppen = InstellingenHerladen = LoggenActief = MetenActief = Bezig = false;
-        AantalRijen = 0;
+        QVERIFY(writeProgramSettings(
+            home.settingsFile(),
+            {{1, "T542", 12, 2}, {2, "T5781", 20, 1}, {3, "T512", 3, 1}, {4, "T512", 7, 1}}, 2,
+            true));
         closeMessageBoxesEvery(boxCloser, 5000);
 
         WiredProgram w;
@@ -257,7 +222,7 @@ private slots:
             // no exchange runs meanwhile. The folder is back after 5 s, and Retry.
             atRest(&w, 50000, [&] {
                 boxCloser.stop(); // the box that comes now is answered here
-                QDir(QFileInfo(dataFile()).absolutePath()).removeRecursively();
+                QDir(QFileInfo(home.dataFile()).absolutePath()).removeRecursively();
                 QTimer *poll = new QTimer(&w);
                 connect(poll, &QTimer::timeout, poll, [&, poll] {
                     FormMelding *box = nullptr;
@@ -281,7 +246,7 @@ private slots:
                     QTimer::singleShot(5000, &w, [&, retry, framesBefore] {
                         framesDuringBox = frames - *framesBefore;
                         boxStanding = false;
-                        QDir().mkpath(QFileInfo(dataFile()).absolutePath());
+                        QDir().mkpath(QFileInfo(home.dataFile()).absolutePath());
                         if (retry)
                             retry->knop(MsgBox::Retry)->click();
                         // A few records after the folder is back, then the end, however
@@ -359,7 +324,7 @@ private slots:
 
         // The file made again after Retry holds each later record once, whole, and the stop
         // record last.
-        QFile file(dataFile());
+        QFile file(home.dataFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = Cp1252::decode(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 1 + (stamps.size() - lostWithTheFolder) + 1,
@@ -384,7 +349,7 @@ private slots:
         QVERIFY(sim.start());
         sim.add("T542", 12, 2);
         SerialPortTable::bind(9, sim.devicePath());
-        QVERIFY(writeProgramSettings(settingsFile(), {{1, "T542", 12, 2}}, 2, true));
+        QVERIFY(writeProgramSettings(home.settingsFile(), {{1, "T542", 12, 2}}, 2, true));
         closeMessageBoxesEvery(boxCloser, 5000);
 
         WiredProgram w;

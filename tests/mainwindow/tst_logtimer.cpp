@@ -7,10 +7,9 @@
 #include "platform/dialogs.h"
 #include "platform/serialport.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Hoofdmodule;
@@ -20,14 +19,12 @@ using namespace Hoofdmodule;
 // poll steps ending at a pace of their own. Records must never come closer than the interval.
 class TestLogTimer : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication("QLV2-PORTS-logtimer");
     }
 
@@ -55,7 +52,7 @@ private slots:
         SerialPortTable::bind(9, sim.devicePath());
         ScriptedDialogProvider dialogs;
 
-        ResetToestellen();
+        resetSharedState();
         for (int d : {1, 2}) {
             Toestel[d].Type = "T512";
             Toestel[d].Idno = d;
@@ -65,9 +62,8 @@ private slots:
         Baudrate = "9600";
         MeetInterval = interval;
         Meetbestandsnaam = home.filePath("run.csv");
-        AlleenLezen = Bezig = LoggenActief = StartLoggen = false;
+        AlleenLezen = StartLoggen = false;
         StartLoggenOpTijd = StopLoggenOpTijd = false;
-        AantalRijen = 0;
 
         mdiQLV2 w;
         KoppelHoofdvenster(w);
@@ -158,19 +154,18 @@ private slots:
         sim.add("T512", 1, 1);
         SerialPortTable::bind(9, sim.devicePath());
         ScriptedDialogProvider dialogs;
-        ResetToestellen();
+        resetSharedState();
         Toestel[1].Type = "T512";
         Toestel[1].Idno = 1;
         Toestel[1].Kanalen = 1;
         SeriePoort = "COM9";
         MeetInterval = 60;
         Meetbestandsnaam = home.filePath("idle.csv");
-        AlleenLezen = Bezig = LoggenActief = false;
+        AlleenLezen = false;
         StartLoggen = logFromStart;
         StartLoggenOpTijd = scheduled;
         StopLoggenOpTijd = false;
         StartTijd = QDateTime::currentDateTime().addDays(1);
-        AantalRijen = 0;
         CyclusVoltooid = false;
 
         mdiQLV2 w;

@@ -23,6 +23,7 @@
 #include "core/windowsettings.h"
 #include "graph/graphwindow.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QAction>
@@ -54,39 +55,20 @@ struct ProgramWindow : mdiQLV2 {
 // record every two seconds and ends with the stop record when it is closed.
 class TestMainRoad : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home{QStringLiteral("QLV2-PORTS-mainroad")};
     // Answers the program's own message boxes as their Escape button would.
     QTimer boxCloser;
 
-    QString documents() const { return home.path() + "/Documents"; }
-    QString settingsFolder() const { return documents() + "/Marquel/QLV-2/Settings"; }
-    QString dataFile() const { return documents() + "/Marquel/QLV-2/Data/Untitled.csv"; }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", documents().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
-        QDir().mkpath(settingsFolder());
-        SerialPortTable::setRegistryApplication("QLV2-PORTS-mainroad");
-    }
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void init()
     {
         boxCloser.disconnect();
         closeMessageBoxesEvery(boxCloser);
-        Pump::setEnding(false);
-        ProgrammaStoppen = false;
-        InstellingenHerladen = false;
-        LoggenActief = false;
-        MetenActief = false;
-        Bezig = false;
-        BestandOpCommando = false;
-        AantalRijen = 0;
-        QFile::remove(settingsFolder() + "/Qlv2.CFG");
-        QFile::remove(dataFile());
+        resetSharedState();
+        QFile::remove(home.settingsFolder() + "/Qlv2.CFG");
+        QFile::remove(home.dataFile());
         Registry::remove("QLV2-CFG", "Settings", "FileNameSettings");
     }
 
@@ -104,7 +86,7 @@ private slots:
         MeetInterval = 2;
         StartLoggen = startLog;
         LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(settingsFolder() + "/Qlv2.CFG"));
+        QVERIFY(SchrijfInstellingen(home.settingsFolder() + "/Qlv2.CFG"));
         ResetToestellen();
         SeriePoort = "COM1";
         StartLoggen = false;
@@ -146,7 +128,7 @@ private slots:
         MeetInterval = 2;
         StartLoggen = true;
         LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(settingsFolder() + "/Qlv2.CFG"));
+        QVERIFY(SchrijfInstellingen(home.settingsFolder() + "/Qlv2.CFG"));
         ResetToestellen();
         SeriePoort = "COM1";
         StartLoggen = false;
@@ -156,8 +138,8 @@ private slots:
         QTimer::singleShot(14000, &window, [&window] { window.mnuFileExit_Click(); });
         window.MDIForm_Load({});
 
-        QFile file(dataFile());
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(dataFile()));
+        QFile file(home.dataFile());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(home.dataFile()));
         const QStringList lines = Cp1252::decode(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
         QVERIFY(lines[0].startsWith("\"Time\",\"Value CH1\",\"Unit CH1\""));
@@ -201,7 +183,7 @@ private slots:
         QVERIFY(!window.MDIForm_Load({}));
         QVERIFY(sawDialog);
         QVERIFY(!window.isVisible());
-        QVERIFY(!QFile::exists(dataFile()));
+        QVERIFY(!QFile::exists(home.dataFile()));
     }
 
     // Another copy runs with the same configuration and data file: No ends this one and
@@ -338,11 +320,11 @@ private slots:
         writeSettings({{1, "T542", 12}}, false);
         WindowSettings::reset();
         QFile::remove(withGraphs);
-        QVERIFY(QFile::rename(settingsFolder() + "/Qlv2.CFG", withGraphs));
+        QVERIFY(QFile::rename(home.settingsFolder() + "/Qlv2.CFG", withGraphs));
         const QString without = home.path() + "/nographs.CFG";
         writeSettings({{2, "T542", 12}}, false);
         QFile::remove(without);
-        QVERIFY(QFile::rename(settingsFolder() + "/Qlv2.CFG", without));
+        QVERIFY(QFile::rename(home.settingsFolder() + "/Qlv2.CFG", without));
         writeSettings({{1, "T542", 12}}, false);
 
         ScriptedDialogProvider dialogs;
@@ -391,7 +373,7 @@ private slots:
         SerialPortTable::bind(9, sim.devicePath());
         writeSettings({{1, "T512", 40}}, false);
         const QString other = home.path() + "/other.CFG";
-        QFile::rename(settingsFolder() + "/Qlv2.CFG", other);
+        QFile::rename(home.settingsFolder() + "/Qlv2.CFG", other);
         writeSettings({{1, "T542", 12}}, false);
 
         ScriptedDialogProvider dialogs;
@@ -483,7 +465,7 @@ private slots:
         QVERIFY(window.isUnloaded());
         QCOMPARE(AantalRijen, rowsAtStop);
 
-        QFile file(dataFile());
+        QFile file(home.dataFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList lines = Cp1252::decode(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + rowsAtStop);
@@ -658,7 +640,7 @@ private slots:
         QCOMPARE(step, 1);
         QVERIFY(dialogs.messageTexts().contains(Taaltekst(312)));
         QCOMPARE(Meetbestandsnaam, dropped);
-        QFile data(dataFile());
+        QFile data(home.dataFile());
         QVERIFY(data.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(data.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 3);
@@ -675,7 +657,7 @@ private slots:
         SerialPortTable::bind(9, sim.devicePath());
         writeSettings({{1, "T542", 12}}, true);
         const QByteArray settingsBefore = [&] {
-            QFile f(settingsFolder() + "/Qlv2.CFG");
+            QFile f(home.settingsFolder() + "/Qlv2.CFG");
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
 
@@ -696,13 +678,13 @@ private slots:
         QVERIFY(window.MDIForm_Load({}));
         QVERIFY(window.isUnloaded());
         QVERIFY(dialogs.messageTexts().isEmpty());
-        QFile data(dataFile());
+        QFile data(home.dataFile());
         QVERIFY(data.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLatin1(data.readAll()).split("\r\n", Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 3);
         QVERIFY2(lines[lines.size() - 2].contains("\"0.00\""), qPrintable(lines.join('\n')));
         QVERIFY2(!lines.last().contains("\"0.00\""), qPrintable(lines.last())); // the stop record
-        QFile settings(settingsFolder() + "/Qlv2.CFG");
+        QFile settings(home.settingsFolder() + "/Qlv2.CFG");
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), settingsBefore);
     }

@@ -22,6 +22,7 @@
 #include "support/wrappers.h"
 #include "views/rack.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 #include "views/tableedits.h"
 
 #include <QAction>
@@ -137,13 +138,10 @@ private slots:
     }
     void init()
     {
-        ResetToestellen();
+        resetSharedState();
         slot(1, "Oven");
         slot(5, "Dryer");
         WindowSettings::reset();
-        AantalGrafieken = 0;
-        LoggenActief = false;
-        MetenActief = false;
         AlleenLezen = false;
         RelatieveTijd = false;
         Meetbestandsnaam = home.filePath("run.csv");

@@ -5,6 +5,7 @@
 #include "mainwindow/wiring.h"
 #include "support/language.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,7 +25,7 @@ struct ProgramWindow : mdiQLV2 {
     ProgramWindow() { KoppelHoofdvenster(*this); }
 };
 
-QString folder() { return QStringLiteral(QLV2_BINARY_DIR "/pictures"); }
+QString folder() { return pictureFolder(); }
 
 // The main window with one of its menus open below its title, as one picture.
 QImage withMenu(mdiQLV2 &w, QMenu *menu)

@@ -19,6 +19,7 @@
 #include "platform/serialport.h"
 #include "printing/printdialog.h"
 #include "printing/printrun.h"
+#include "testkit/testhome.h"
 #include "views/table.h"
 
 #include <QApplication>
@@ -33,15 +34,13 @@ using namespace Hoofdmodule;
 
 class TestRecorderPrint : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
     QTimer boxCloser;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication("QLV2-PORTS-recorderprint");
         RegisterNaam = QStringLiteral("QLV2-RECORDERPRINT");
         DataMap = home.path();
@@ -52,15 +51,12 @@ private slots:
     // active child window, page after page, with the table open beside it.
     void recorderStaysActive()
     {
-        Pump::setEnding(false);
-        ProgrammaStoppen = false;
+        resetSharedState();
         ScriptedDialogProvider dialogs;
         Printerkode::printDialogHooks().printers = [] { return QStringList(); };
         Printerkode::printDialogHooks().standaardPrinter = [] { return QString(); };
 
-        ResetToestellen();
         WindowSettings::reset();
-        AantalGrafieken = 0;
         Toestel[1].Type = QStringLiteral("T542");
         Toestel[1].Idno = 11;
         Toestel[1].Kanalen = 2;

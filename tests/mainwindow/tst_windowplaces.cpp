@@ -20,6 +20,7 @@
 #include "views/rack.h"
 #include "views/table.h"
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,11 +59,8 @@ QMdiSubWindow *tableSub() { return qobject_cast<QMdiSubWindow *>(TabelVenster()-
 // Where the windows are, and what they show, when the program starts and when it saves.
 class TestWindowPlaces : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home{QStringLiteral("QLV2-PORTS-windowplaces")};
     QTimer boxCloser;
-
-    QString settingsFolder() const { return home.path() + "/Documents/Marquel/QLV-2/Settings"; }
-    QString settingsFile() const { return settingsFolder() + "/Qlv2.CFG"; }
 
     // A settings file naming port 9, three controllers with their rack windows shown and the
     // table window shown.
@@ -86,7 +84,7 @@ class TestWindowPlaces : public QObject {
         MeetInterval = 2;
         StartLoggen = false;
         LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(settingsFile()));
+        QVERIFY(SchrijfInstellingen(home.settingsFile()));
         ResetToestellen();
         WindowSettings::reset();
         SeriePoort = "COM1";
@@ -96,22 +94,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toLocal8Bit());
-        QStandardPaths::setTestModeEnabled(true);
-        QDir().mkpath(settingsFolder());
-        SerialPortTable::setRegistryApplication("QLV2-PORTS-windowplaces");
         closeMessageBoxesEvery(boxCloser);
     }
 
     void init()
     {
-        Pump::setEnding(false);
-        ProgrammaStoppen = false;
-        InstellingenHerladen = false;
-        LoggenActief = false;
-        BestandOpCommando = false;
-        AantalRijen = 0;
+        resetSharedState();
         RegisterNaam = QStringLiteral("QLV2-CFG");
         Registry::remove("QLV2-CFG", "Settings", "FileNameSettings");
         Registry::remove("QLV2-CFG", "Settings", "Toolbar");
@@ -269,7 +257,7 @@ private slots:
         SerialPortTable::bind(9, sim.devicePath());
         SeriePoort = "COM9";
         Baudrate = "9600";
-        InstellingenBestandsnaam = settingsFile();
+        InstellingenBestandsnaam = home.settingsFile();
         ScriptedDialogProvider dialogs;
         ProgramWindow w;
         w.resize(1000, 760);
@@ -326,7 +314,7 @@ private slots:
         SerialPortTable::bind(9, sim.devicePath());
         SeriePoort = "COM9";
         Baudrate = "9600";
-        InstellingenBestandsnaam = settingsFile();
+        InstellingenBestandsnaam = home.settingsFile();
         ScriptedDialogProvider dialogs;
         ProgramWindow w;
         w.resize(1000, 760);

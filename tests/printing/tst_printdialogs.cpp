@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include "fakegraph.h"
+#include "testkit/testhome.h"
 
 using namespace Printerkode;
 using namespace Hoofdmodule;
@@ -691,8 +692,7 @@ private slots:
 
     void pictures()
     {
-        const QString dir = QDir::home().filePath(QStringLiteral("pictures"));
-        QDir().mkpath(dir);
+        const QString dir = pictureFolder();
         for (qint16 taal : {qint16(0), qint16(2)}) {
             LaadTaal(taal);
             formPrint dialog;

@@ -11,6 +11,7 @@
 #include "support/language.h"
 #include "views/rack.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -219,8 +220,7 @@ private slots:
                  orientation);
 
         // Pictures of the pages to look at (pdftoppm).
-        const QString pictures = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-        QDir().mkpath(pictures);
+        const QString pictures = pictureFolder();
         run(QStringLiteral("pdftoppm"),
             {"-png", "-r", "50", pdf, pictures + QStringLiteral("/print-all-") + orientation});
     }
@@ -321,8 +321,7 @@ private slots:
         QCOMPARE(pages(pdf), 1);
         // No heading block: the page holds only the window's picture.
         QVERIFY(!run(QStringLiteral("pdftotext"), {pdf, "-"}).contains(QStringLiteral("Operator")));
-        const QString pictures = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-        QDir().mkpath(pictures);
+        const QString pictures = pictureFolder();
         run(QStringLiteral("pdftoppm"), {"-png", "-r", "50", pdf, pictures + QStringLiteral("/print-rack")});
     }
 

@@ -1,5 +1,6 @@
 #include "support/helpwindow.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QTextDocument>
@@ -255,9 +256,7 @@ private slots:
         HelpWindow &w = HelpWindow::instance();
         const QImage image = w.grab().toImage();
         QVERIFY(!image.isNull());
-        const QString dir = QStringLiteral(QLV2_BINARY_DIR) + "/test-output";
-        QDir().mkpath(dir);
-        QVERIFY(image.save(dir + "/helpwindow.png"));
+        QVERIFY(image.save(pictureFolder() + "/helpwindow.png"));
     }
 };
 

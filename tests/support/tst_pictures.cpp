@@ -1,11 +1,12 @@
 // Takes a picture of the message box, the progress window and the splash in each language
-// (build/pictures/*.png) and checks that every caption and label fits its widget.
+// (in the picture folder) and checks that every caption and label fits its widget.
 #include "core/shared.h"
 #include "platform/pump.h"
 #include "support/language.h"
 #include "support/messagebox.h"
 #include "support/progress.h"
 #include "support/splash.h"
+#include "testkit/testhome.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString folder() { return QStringLiteral(QLV2_BINARY_DIR "/pictures"); }
+QString folder() { return pictureFolder(); }
 
 QString withoutAccelerator(QString text)
 {

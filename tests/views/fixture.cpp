@@ -2,6 +2,7 @@
 
 #include "core/shared.h"
 #include "core/slots.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -29,7 +30,7 @@ void configureSlot(int slot, int channels, const QString &type, int idno)
 
 void resetViews()
 {
-    ResetToestellen();
+    resetSharedState();
     for (int s = 1; s <= MaxToestellen; ++s) {
         Toestel[s].Relais.clear();
         Toestel[s].Defect = false;
@@ -37,17 +38,13 @@ void resetViews()
             Toestel[s].Kanaal[size_t(k)].GeenWaarde = false;
     }
     Hoofdmodule::MetenActief = true;
-    Hoofdmodule::LoggenActief = false;
     Hoofdmodule::RelatieveTijd = false;
     Hoofdmodule::TijdBasis = QDateTime();
-    Hoofdmodule::AantalRijen = 0;
 }
 
 QString savePicture(QWidget &widget, const QString &name)
 {
-    const QString dir = QStringLiteral(QLV2_BINARY_DIR "/pictures");
-    QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = pictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
     widget.grab().save(path);
     return path;
 }

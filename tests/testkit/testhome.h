@@ -1,0 +1,115 @@
+#pragma once
+// What every test folder shares: a home of the test's own, one reset of the program's shared
+// state, the settings file the user would have saved for a simulated line, and a folder for the
+// pictures tests take of their windows.
+#include "core/settingsfile.h"
+#include "core/shared.h"
+#include "core/slots.h"
+#include "platform/pump.h"
+#include "platform/serialport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QList>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// A home of the test's own, so tests running side by side never share the settings store or the
+// documents folder. With a port-table name it also holds the documents folder the program reads
+// its settings from, and a port table of its own.
+class TestHome {
+public:
+    TestHome()
+    {
+        qputenv("HOME", m_dir.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    explicit TestHome(const QString &portsApplication) : TestHome()
+    {
+        qputenv("XDG_DOCUMENTS_DIR", documents().toLocal8Bit());
+        QDir().mkpath(settingsFolder());
+        SerialPortTable::setRegistryApplication(portsApplication);
+    }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
+    QString settingsFolder() const
+    {
+        return documents() + QStringLiteral("/Marquel/QLV-2/Settings");
+    }
+    QString settingsFile() const { return settingsFolder() + QStringLiteral("/Qlv2.CFG"); }
+    QString dataFile() const
+    {
+        return documents() + QStringLiteral("/Marquel/QLV-2/Data/Untitled.csv");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The program's shared state as before a start: no controllers in the slot table, nothing
+// measuring, logging or busy, no stop or reload asked, no rows in the table and no graph windows
+// counted, no data file named on the command line, and the pump not ending. A test that leaves
+// any of this behind would hand it to the next one, so every test starts from here.
+inline void resetSharedState()
+{
+    using namespace Hoofdmodule;
+    ResetToestellen();
+    Pump::setEnding(false);
+    ProgrammaStoppen = InstellingenHerladen = LoggenActief = MetenActief = Bezig = false;
+    BestandOpCommando = false;
+    AantalRijen = 0;
+    AantalGrafieken = 0;
+}
+
+struct ControllerSlot {
+    int slot;
+    const char *type;
+    int idno;
+    int channels;
+};
+
+// Writes the settings file: port 9 at 9600 baud with these controllers, a record every interval
+// seconds, logging from the start or not. Then the program's shared state is left as before a
+// start, for the program to read the file.
+inline bool writeProgramSettings(const QString &path, const QList<ControllerSlot> &devices,
+                                 int interval, bool startLog)
+{
+    using namespace Hoofdmodule;
+    ResetToestellen();
+    for (const ControllerSlot &d : devices) {
+        Toestel[d.slot].Type = QString::fromLatin1(d.type);
+        Toestel[d.slot].Idno = d.idno;
+        Toestel[d.slot].Kanalen = qint16(d.channels);
+    }
+    SeriePoort = QStringLiteral("COM9");
+    Baudrate = QStringLiteral("9600");
+    MeetInterval = interval;
+    StartLoggen = startLog;
+    LaadBestand = false;
+    StartLoggenOpTijd = StopLoggenOpTijd = false;
+    const bool written = SchrijfInstellingen(path);
+    SeriePoort = QStringLiteral("COM1");
+    StartLoggen = false;
+    resetSharedState();
+    return written;
+}
+
+// Where a test leaves the pictures it takes of its windows: a temporary folder of the test
+// program's own, never the build tree. It goes when the program ends; with QLV2_KEEP_PICTURES set
+// it is kept, and its path told, so a developer can look at what the windows showed.
+inline QString pictureFolder()
+{
+    static QTemporaryDir folder(QDir::temp().filePath(
+        QStringLiteral("qlv2-pictures-%1-XXXXXX").arg(QCoreApplication::applicationName())));
+    static const bool told = [] {
+        if (qEnvironmentVariableIsSet("QLV2_KEEP_PICTURES")) {
+            folder.setAutoRemove(false);
+            qInfo("pictures in %s", qPrintable(folder.path()));
+        }
+        return true;
+    }();
+    Q_UNUSED(told);
+    return folder.path();
+}
