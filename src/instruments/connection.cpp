@@ -72,8 +72,8 @@ InstrumentConnection::InstrumentConnection(QObject *parent) : QObject(parent)
         m_unreadNoted = 0;
         const QString line = MSComm1.devicePath();
         if (line != std::exchange(m_linePath, line)) {
-            m_lastInputNs = m_lastSendNs = -1;
-            m_longRest = m_lastBatchWhole = m_lastInputJudged = false;
+            forgetLine();
+            m_linePath = line;
         } else if (m_lastInputNs >= 0 || m_lastSendNs >= 0) {
             m_lastInputNs = m_lineClock.nsecsElapsed();
         }
@@ -132,6 +132,14 @@ void InstrumentConnection::dropInput()
 {
     clearInput();
     BufferRS232.clear();
+}
+
+void InstrumentConnection::forgetLine()
+{
+    m_lastInputNs = m_lastSendNs = -1;
+    m_longRest = m_lastBatchWhole = m_lastInputJudged = false;
+    m_lastAddress.clear();
+    m_linePath.clear();
 }
 
 void InstrumentConnection::clearInput()

@@ -121,6 +121,9 @@ public:
     qint64 restInNs(qint64 longRestNs, const QByteArray &to = {});
     bool longRestAsked() const { return m_longRest; }
     qint64 lineClockNs() const { return m_lineClock.nsecsElapsed(); }
+    // A new run of the program on the line (a main window built anew): no rest is owed to an
+    // exchange of before.
+    void forgetLine();
     // Clears what the port holds unread. Every clear of the port's input goes through here: what
     // the rest knows of unread bytes goes with them.
     void clearInput();

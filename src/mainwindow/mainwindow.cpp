@@ -1,5 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
+#include "instruments/connection.h"
+
 #include "instruments/pollloop.h"
 #include "mainwindow/graphwiring.h"
 
@@ -33,6 +35,8 @@ mdiQLV2::mdiQLV2(QWidget *parent) : QMainWindow(parent)
 {
     theWindow = this;
     setObjectName("mdiQLV2");
+    // The program's run on the line starts here: it owes no rest to anything before.
+    InstrumentConnection::current().forgetLine();
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
     setCentralWidget(m_mdi);

@@ -5,6 +5,7 @@
 #include "core/settingsfile.h"
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/connection.h"
 #include "platform/pump.h"
 #include "platform/serialport.h"
 
@@ -61,6 +62,8 @@ inline void resetSharedState()
     BestandOpCommando = false;
     AantalRijen = 0;
     AantalGrafieken = 0;
+    // What the line remembers of earlier exchanges (the rest they are owed).
+    InstrumentConnection::current().forgetLine();
 }
 
 struct ControllerSlot {
