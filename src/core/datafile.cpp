@@ -349,13 +349,16 @@ QString DataLog::heldFilePath() const
 void DataLog::tellMoved()
 {
     const QString name = m_file.fileName();
-    const QString movedTo = heldFilePath();
     // Another copy of the program accepted edits of the data file: the file this one held is
-    // its backup now, and the accept carried every record over into the file that bears the
-    // name. Nothing moved that the user must know of.
-    if (!movedTo.isEmpty() &&
-        QFileInfo(movedTo).absoluteFilePath() == QFileInfo(BackupNaam(name)).absoluteFilePath())
+    // its backup now (by a name of its own, the data file's name gone to the accepted file),
+    // and the accept carried every record over into the file that bears the name. Nothing
+    // moved that the user must know of.
+    struct stat held {}, backup {};
+    if (::fstat(m_file.handle(), &held) == 0 &&
+        ::stat(QFile::encodeName(BackupNaam(name)).constData(), &backup) == 0 &&
+        held.st_dev == backup.st_dev && held.st_ino == backup.st_ino)
         return;
+    const QString movedTo = heldFilePath();
     // Once, when it is found, and without waiting: polling goes on underneath. The records
     // before are where the file went; the user should know both names.
     WindowHost::current().message(dataFileMovedText(name, movedTo),
