@@ -51,13 +51,13 @@ EchoEnd ZendEnWachtOpEcho(qint16 slot, const QByteArray &commando, const EchoWai
         if (!c.CommConditiesOK() || Pump::ending())
             return EchoEnd::LineLost;
         if (received.contains(echo)) {
-            c.exchangeEnded(true);
+            c.echoEnded();
             return EchoEnd::Echoed;
         }
         if (c.TellerCOMM() >= Hoofdmodule::AntwoordWachttijd) {
             // Whatever came may be the start of a late answer: the line owes its rest, as
             // after a poll that timed out.
-            c.exchangeEnded(false);
+            c.exchangeEnded(InstrumentConnection::ExchangeEnd::CutShort);
             const NoEchoAnswer answer =
                 wait.onSilence ? wait.onSilence() : NoEchoAnswer::Cancel;
             if (answer == NoEchoAnswer::Cancel)

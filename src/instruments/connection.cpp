@@ -1,6 +1,7 @@
 #include "instruments/connection.h"
 
 #include "core/shared.h"
+#include "instruments/decoders.h"
 #include "platform/clock.h"
 
 #include <utility>
@@ -58,8 +59,9 @@ InstrumentConnection::InstrumentConnection(QObject *parent) : QObject(parent)
     m_lineClock.start();
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setTimerType(Qt::PreciseTimer);
+    // The wait's time-out: the try that follows looks at the port, and what it finds decides.
     connect(&m_replyTimer, &QTimer::timeout, this, [this] {
-        if (!m_armed)
+        if (!m_reply)
             return;
         Clock::current().timerReached(m_replyDeadlineMs);
         emit replyProgress();
@@ -79,7 +81,7 @@ InstrumentConnection::InstrumentConnection(QObject *parent) : QObject(parent)
         }
     });
     connect(&MSComm1, &SerialPort::lost, this, [this] {
-        if (m_armed)
+        if (m_reply)
             emit replyProgress();
     });
 }
@@ -111,17 +113,23 @@ QByteArray InstrumentConnection::readInput(bool portJustRead)
     const qint64 now = Clock::current().monotonicMs();
     // A look that left bytes in the system saw only part of what had come: it proves nothing
     // about a deadline. The port's own read, just done, took all there was.
-    if (m_armed && (portJustRead || MSComm1.unreadInSystem() == 0))
+    const bool wholeLook = portJustRead || MSComm1.unreadInSystem() == 0;
+    if (wholeLook)
         m_lastLookMs = now;
-    if (bytes.isEmpty())
-        return bytes;
-    noteInput(bytes.size());
-    // Only NUL and 255 are line noise; blanks belong to the replies.
-    bytes.removeIf([](char c) { return c == '\0' || c == '\xff'; });
-    BufferRS232.append(bytes);
-    if (m_armed && !bytes.isEmpty()) {
-        m_arrivals.push_back({BufferRS232.size(), now, lookBefore});
-        m_lineEnds += bytes.count('\n');
+    if (!bytes.isEmpty()) {
+        noteInput(bytes.size());
+        // Only NUL and 255 are line noise; blanks belong to the replies.
+        bytes.removeIf([](char c) { return c == '\0' || c == '\xff'; });
+        BufferRS232.append(bytes);
+    }
+    if (m_reply && m_reply->verdict() == ReplyParser::Verdict::NeedsMore) {
+        m_reply->feed(bytes, now, lookBefore);
+        if (wholeLook)
+            m_reply->looked(now);
+        if (m_reply->verdict() == ReplyParser::Verdict::NeedsMore)
+            setReplyWait(m_reply->deadlineMs());
+        else
+            m_replyTimer.stop();
     }
     if (!bytes.isEmpty() && Hoofdmodule::ToonCodeOntvangen)
         emit received(bytes);
@@ -137,7 +145,7 @@ void InstrumentConnection::dropInput()
 void InstrumentConnection::forgetLine()
 {
     m_lastInputNs = m_lastSendNs = -1;
-    m_longRest = m_lastBatchWhole = m_lastInputJudged = false;
+    m_longRest = m_sameMayGo = m_resent = m_lastBatchWhole = m_lastInputJudged = false;
     m_lastAddress.clear();
     m_linePath.clear();
 }
@@ -167,18 +175,23 @@ void InstrumentConnection::noteUnread()
     m_unreadNoted = unread;
 }
 
-void InstrumentConnection::frameSent(const QByteArray &address)
+void InstrumentConnection::frameSent(const QByteArray &address, bool earlierMayAnswer)
 {
     m_lastSendNs = m_lineClock.nsecsElapsed();
+    m_resent = earlierMayAnswer && m_longRest && !address.isEmpty() && address == m_lastAddress;
     m_lastAddress = address;
     // A new exchange: until it is judged, the next frame needs only the short rest, as for the
     // exchanges nobody judges (a command's echo, a download's lines).
     m_longRest = false;
 }
 
-void InstrumentConnection::exchangeEnded(bool whole)
+void InstrumentConnection::echoEnded() { m_longRest = false; }
+
+void InstrumentConnection::exchangeEnded(ExchangeEnd end)
 {
+    const bool whole = end == ExchangeEnd::Whole && !m_resent;
     m_longRest = !whole;
+    m_sameMayGo = end != ExchangeEnd::CutShort;
     // A reply read whole is all its controller sends: its last group has nothing behind it.
     if (whole) {
         m_lastBatchWhole = false;
@@ -209,7 +222,7 @@ qint64 InstrumentConnection::restInNs(qint64 longRestNs, const QByteArray &to)
         if (m_lastBatchWhole)
             rest = qMax(rest, character * (7 + 2 * ReceiveGroupBytes) / 2 + MinQuietNs);
     }
-    if (m_longRest && !to.isEmpty() && to == m_lastAddress) {
+    if (m_longRest && m_sameMayGo && !to.isEmpty() && to == m_lastAddress) {
         // The same controller again: what is left of its reply comes before its acknowledgment.
         rest = shortRest;
     } else if (m_longRest) {
@@ -223,28 +236,38 @@ qint64 InstrumentConnection::restInNs(qint64 longRestNs, const QByteArray &to)
     return qMax<qint64>(0, from + rest - m_lineClock.nsecsElapsed());
 }
 
-void InstrumentConnection::armReply(qint64 deadlineMs, int lines)
+void InstrumentConnection::armReply(std::unique_ptr<ReplyParser> parser)
 {
-    m_armed = true;
-    m_replyStartMs = Clock::current().monotonicMs();
-    m_lastLookMs = m_replyStartMs;
-    m_arrivals.clear();
-    m_arrivals.push_back({BufferRS232.size(), m_replyStartMs, m_replyStartMs});
-    m_lineEnds = BufferRS232.count('\n');
-    m_wholeLines = m_lineEnds + qMax(1, lines);
-    setReplyWait(deadlineMs);
+    m_reply = std::move(parser);
+    m_replyDeadlineMs = -1;
+    if (!m_reply)
+        return;
+    const qint64 now = Clock::current().monotonicMs();
+    m_lastLookMs = now;
+    // Whatever the buffer holds already is the reply's first batch.
+    m_reply->feed(BufferRS232, now, now);
+    if (m_reply->verdict() == ReplyParser::Verdict::NeedsMore)
+        setReplyWait(m_reply->deadlineMs());
+}
+
+void InstrumentConnection::replyJudged(bool whole)
+{
+    if (!m_reply)
+        return;
+    BufferRS232.remove(0, m_reply->taken());
+    exchangeEnded(whole ? ExchangeEnd::Whole : ExchangeEnd::Rejected);
+    disarmReply();
 }
 
 void InstrumentConnection::disarmReply()
 {
-    m_armed = false;
     m_replyTimer.stop();
-    m_arrivals.clear();
+    m_reply.reset();
 }
 
 void InstrumentConnection::setReplyWait(qint64 deadlineMs)
 {
-    if (!m_armed)
+    if (!m_reply || (deadlineMs == m_replyDeadlineMs && m_replyTimer.isActive()))
         return;
     m_replyDeadlineMs = deadlineMs;
     const qint64 delay = Clock::current().timerDelayMs(deadlineMs);
@@ -253,16 +276,14 @@ void InstrumentConnection::setReplyWait(qint64 deadlineMs)
 
 void InstrumentConnection::onReadyRead()
 {
-    if (!m_armed) {
+    if (!m_reply) {
         // Nobody reads them now; they are dropped at the next send, or read by a wait. Their
         // coming keeps the line busy.
         noteUnread();
         return;
     }
-    const QByteArray bytes = readInput(true);
-    // A reply is tried once it may be whole: tried sooner, it could only be found incomplete,
-    // and a try later judges it the same, by when its bytes came. A try that found it
-    // incomplete said how many line ends the next one needs; before that, no line brings one.
-    if (m_lineEnds >= m_wholeLines && bytes.contains('\n'))
+    readInput(true);
+    // The parser has read as far as the bytes go: only a judged reply is worth a try now.
+    if (m_reply && m_reply->verdict() != ReplyParser::Verdict::NeedsMore)
         emit replyProgress();
 }

@@ -1,13 +1,14 @@
 #pragma once
 #include "platform/serialport.h"
 
+class ReplyParser;
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QtGlobal>
-#include <utility>
-#include <vector>
+#include <memory>
 
 // A tick counter read from the injectable clock: while enabled it counts one tick per interval
 // since it was started, so a test clock that jumps moves it too and no timer event is needed.
@@ -67,37 +68,19 @@ public:
 
     void emitSent(const QByteArray &frame) { emit sent(frame); }
 
-    // The reply to a poll is gathered without waiting for it: once armed, the port's bytes are
-    // read into BufferRS232 as they come, each batch with its moment, and replyProgress() says
-    // when the reply may be whole, when the wait's time-out has come or when the
-    // port went away. The decoder then runs over what came (see replayReply in the transport).
-    // Armed right after the frame went out; any other send disarms it.
-    // lines: the line ends of a whole reply as far as it can be told before a line of it is
-    // read; it is first tried once that many are in (or at its time-out): tried sooner, it could
-    // only be found incomplete.
-    void armReply(qint64 deadlineMs, int lines = 2);
-    // A try found the reply incomplete: the next one is worth making once BufferRS232 holds
-    // that many line ends (or at the wait's time-out, or when the port goes). Until then new
-    // bytes bring no try.
-    void wantLineEnds(qsizetype lineEnds) { m_wholeLines = qMax<qsizetype>(1, lineEnds); }
+    // The reply to a poll is read without waiting for it: once armed, the port's bytes are read
+    // into BufferRS232 as they come and each batch is fed, with the moment it was found, to the
+    // reply's parser, which keeps its place. replyProgress() says when it has judged the reply,
+    // when its wait's time-out has come or when the port went away. Armed right after the frame
+    // went out; any other send disarms it.
+    void armReply(std::unique_ptr<ReplyParser> parser);
+    // The parser of the reply awaited; nullptr when none is.
+    ReplyParser *awaitedReply() const { return m_reply.get(); }
+    bool replyArmed() const { return m_reply != nullptr; }
+    // The awaited reply was judged: its bytes are taken, the exchange ends (whole: read whole)
+    // and the reply is awaited no longer.
+    void replyJudged(bool whole);
     void disarmReply();
-    bool replyArmed() const { return m_armed; }
-    qint64 replyStartMs() const { return m_replyStartMs; }
-    // A batch of bytes of the reply: the size of BufferRS232 after it, the moment the program
-    // looked and found it, and the moment of the look before (which found less).
-    struct Arrival {
-        qsizetype size;
-        qint64 ms;
-        qint64 lookBeforeMs;
-    };
-    // In order, from the send on.
-    const std::vector<Arrival> &replyArrivals() const { return m_arrivals; }
-    // The last moment the program looked at the port and saw all it held. Bytes are stamped
-    // when the program finds them, which may be long after they came when the event loop was
-    // held: a wait has timed out only when a look after its deadline found no line end.
-    qint64 lastLookMs() const { return m_lastLookMs; }
-    // The next wait of the decoder times out at that moment.
-    void setReplyWait(qint64 deadlineMs);
 
     // A frame goes out only once the line has rested, so no frame meets a reply still coming.
     // After a reply read whole (every line its channels ask for) a short rest will do: 3.5
@@ -111,13 +94,27 @@ public:
     // that reply may still be on its way. The rest is counted in real time (the line's own
     // clock, whatever clock the program runs on) from the last byte seen or the last frame sent.
     // address: the frame's address text, which says which controller may answer it.
-    void frameSent(const QByteArray &address = {});
-    void exchangeEnded(bool whole);
+    // earlierMayAnswer: the line had not rested since the last exchange, so a late answer to the
+    // frame before may still come.
+    void frameSent(const QByteArray &address = {}, bool earlierMayAnswer = false);
+    // How an exchange ended, for the rest the line is owed.
+    enum class ExchangeEnd {
+        Whole,    // the reply was read whole
+        Rejected, // the reply was judged (rejected, or read without its last lines)
+        CutShort, // nobody judged the reply (a dialog, a time-out of a command's echo)
+    };
+    void exchangeEnded(ExchangeEnd end);
+    // A command's echo came: the exchange ended as the caller wished, but nobody judges whether
+    // more of the line is on its way, so its bytes rest as unasked text does.
+    void echoEnded();
     // Nanoseconds until the line has rested, 0 when it has. longRestNs: one reply time-out.
-    // to: the address of the frame that waits. The long rest owed after an exchange that did
-    // not end whole is owed by a frame to another controller or a command (no address): a
-    // frame to the controller that sent the last reply needs only the short rest, since what is
-    // left of that reply comes before the controller's next acknowledgment and is dropped there.
+    // to: the address of the frame that waits. The long rest owed after a judged reply that was
+    // not read whole is owed by a frame to another controller or a command (no address): a
+    // frame to the controller that sent that reply needs only the short rest, since what is
+    // left of it comes before the controller's next acknowledgment and is dropped there. After
+    // an exchange cut short every frame owes the long rest. A reply read whole after a frame
+    // that went before the line had rested may answer the frame before: the answer to the last
+    // one may still come, and the long rest is owed before a frame to another controller.
     qint64 restInNs(qint64 longRestNs, const QByteArray &to = {});
     bool longRestAsked() const { return m_longRest; }
     qint64 lineClockNs() const { return m_lineClock.nsecsElapsed(); }
@@ -142,18 +139,21 @@ private:
     // Bytes the port holds unread that were not noted yet came: the line was busy now.
     void noteUnread();
 
-    bool m_armed = false;
-    qint64 m_replyStartMs = 0;
-    qint64 m_replyDeadlineMs = 0;
-    qsizetype m_lineEnds = 0; // line ends in BufferRS232 while a reply is armed
-    qsizetype m_wholeLines = 2; // line ends that make the next try worth its while
-    std::vector<Arrival> m_arrivals;
+    // The next wait of the reply's parser times out at that moment.
+    void setReplyWait(qint64 deadlineMs);
+
+    std::unique_ptr<ReplyParser> m_reply;
+    qint64 m_replyDeadlineMs = -1;
     qint64 m_lastLookMs = 0;
     QTimer m_replyTimer;
     QElapsedTimer m_lineClock;
     qint64 m_lastInputNs = -1;
     qint64 m_lastSendNs = -1;
     bool m_longRest = false;
+    // A frame to the controller of the last exchange needs only the short rest.
+    bool m_sameMayGo = false;
+    // The last frame went before the line had rested after a failed exchange of its controller.
+    bool m_resent = false;
     // The device of the line the rest is owed on.
     QString m_linePath;
     // The address of the last frame sent.

@@ -5,17 +5,13 @@
 #include "instruments/connection.h"
 #include "instruments/protocol.h"
 #include "instruments/transport.h"
+#include "platform/clock.h"
 #include "support/language.h"
 #include "support/wrappers.h"
 
 #include <QLocale>
 
 namespace {
-
-// Each decoder's receive text: the lines the waits moved out of BufferRS232, consumed from
-// the front.
-QByteArray ontvangenT57;
-QByteArray ontvangenStandaard;
 
 const QByteArray crlf = QByteArrayLiteral("\r\n");
 
@@ -25,9 +21,6 @@ constexpr int maxHerstarts = 4;
 // Acknowledgments of other controllers let pass before this controller's own: a line that keeps
 // sending them must not hold the decoder without end.
 constexpr int maxVreemdeBevestigingen = 8;
-
-// The last reply decoded was read whole: every line its channels ask for, and no more expected.
-bool heelGelezen = false;
 
 bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
 
@@ -82,12 +75,10 @@ QByteArray volgendVeld(QByteArray &text, QByteArray &scheiding)
 
 QString eenheid(const QByteArray &bytes) { return ZetEenheidOm(bytes).trimmed().left(8); }
 
-// When the reply's bytes came (not when they are decoded), to the whole second as the data
-// file writes it. The milliseconds are taken off the moment itself: setting the time of day
-// again would work the local time out anew.
-QDateTime nu()
+// A moment to the whole second, as the data file writes it. The milliseconds are taken off the
+// moment itself: setting the time of day again would work the local time out anew.
+QDateTime opDeSeconde(const QDateTime &t)
 {
-    const QDateTime t = replyMoment();
     const int ms = t.time().msec();
     return ms == 0 ? t : t.addMSecs(-ms);
 }
@@ -107,11 +98,6 @@ qint32 addressNumber(const QByteArray &veld)
     return n;
 }
 
-bool adresKlopt(QByteArray &text, qint16 slot)
-{
-    return addressNumber(LezenAdresVeld(text, slot)) == Toestel[slot].Idno;
-}
-
 void wisKanaal(KanaalGegevens &k)
 {
     k.Waarde.clear();
@@ -125,9 +111,8 @@ QString geenWaardeTeken(qint16 slot)
     return QString::fromLatin1(Protocol::GeenWaardeTeken[size_t(slot)]);
 }
 
-void afleidenRelais(qint16 slot, const QString &woord)
+void afleidenRelais(ToestelGegevens &t, const QString &woord)
 {
-    ToestelGegevens &t = Toestel[slot];
     t.Relais = QStringLiteral("----");
     for (int k = 1; k <= MaxKanalen && k <= t.Kanalen; ++k) {
         QString &status = t.Kanaal[size_t(k)].Status;
@@ -163,288 +148,424 @@ void leesOnderhoud(ToestelGegevens &t, QByteArray &r, QByteArray &scheiding)
                          QLatin1Char(' ') + d;
 }
 
-// Both decoders share their road; the differences between the families are marked.
-bool lezenMeting(qint16 slot, bool t57)
+void verhoogFoutTeller(ToestelGegevens &t)
 {
-    if (!validSlot(slot))
-        return false;
-    InstrumentConnection &c = InstrumentConnection::current();
-    ToestelGegevens &t = Toestel[slot];
-    const QByteArray einde = Protocol::AntwoordEinde[size_t(slot)];
-    const ModelRow &model = ModelRowOfSlot(slot);
-    // Some models fill their last channel from the second value of every line.
-    const bool laatsteUitTweede = t57 && model.secondValue == SecondValue::LastChannel;
-    const bool metTemperatuur = !t57 && model.secondValue != SecondValue::Absent;
-    const char eersteTeken = t57 ? '/' : ':';
-    const char tweedeTeken = t57 ? ':' : '/';
-    QByteArray &r = t57 ? ontvangenT57 : ontvangenStandaard;
-    r.clear();
-    heelGelezen = false;
-
-    // The lines the reply still holds, said to the wait before it waits: the acknowledgment
-    // and the fewest channel lines the slot's channels may come in. Whether a channel line
-    // serves two channels (a second value filled) is known from the first one.
-    bool tweeWaarden = true;
-    int kanaalRegels = 0; // channel lines taken since the acknowledgment
-    const auto wachtOpRegel = [&] {
-        replyLinesToCome(AntwoordRegels(slot, tweeWaarden) - 1 - kanaalRegels);
-        WachtOpAntwoord(r, crlf, 0);
-        if (!replyTimedOut())
-            ++kanaalRegels;
-    };
-    const QByteArray adres = AdresTekst(t.Idno).toLatin1();
-    // Lines before this controller's acknowledgment are not its reply: the tail of an earlier
-    // reply, a line too many of the controller polled before, a late answer. They are dropped
-    // (the terminal has shown them as received) and count against nobody; an acknowledgment
-    // of another controller is let pass, and the wait goes on for this one's own.
-    for (int vreemd = 0;; ++vreemd) {
-        replyLinesToCome(MinsteAntwoordRegels(slot));
-        WachtOpAntwoord(r, einde, 0);
-        const qsizetype eindeOp = einde.isEmpty() ? -1 : r.indexOf(einde);
-        if (eindeOp < 0)
-            break;
-        r.remove(0, r.lastIndexOf('\n', eindeOp - 1) + 1);
-        if (t57 && r.contains(adres))
-            r.remove(0, r.indexOf(adres));
-        QByteArray bevestiging = r;
-        if (adresKlopt(bevestiging, slot) || vreemd >= maxVreemdeBevestigingen ||
-            !c.CommConditiesOK())
-            break;
-        r.clear();
-    }
-    t.Defect = false;
-    if (!c.CommConditiesOK())
-        return false;
-    if (r.isEmpty() && replyTimedOut())
-        VerhogenFoutTeller(slot);
-    int k = 0;
-    if (einde.isEmpty() || !r.contains(einde)) {
-        VerhogenFoutTeller(slot);
-        return false;
-    }
-    {
-        QByteArray lf = einde.right(1);
-        QByteArray bevestiging = NeemWoord(r, lf, 1);
-        if (!adresKlopt(bevestiging, slot))
-            return false;
-    }
-    QDateTime tijdstip = BerekenTijdstip(nu());
-    bool eersteRegel = true;
-    int herstarts = 0;
-    // The loop left before the controller's last line: what it did not read may still come.
-    bool vroegWeg = false;
-
-    for (k = 1; k <= MaxKanalen; ++k) {
-        // Tested before the channel is cleared: it holds the second values just read.
-        if (laatsteUitTweede && k == t.Kanalen) {
-            for (int j = t.Kanalen + 1; j <= MaxKanalen; ++j)
-                wisKanaal(t.Kanaal[size_t(j)]);
-            break;
-        }
-        t.Kanaal[size_t(k)].Status.clear();
-        t.Kanaal[size_t(k)].GeenWaarde = false;
-        if (k > t.Kanalen) {
-            t.Kanaal[size_t(k)].Waarde.clear();
-            t.Kanaal[size_t(k)].Eenheid.clear();
-            continue;
-        }
-
-        wachtOpRegel();
-        if (!c.CommConditiesOK())
-            return false;
-        if (replyTimedOut()) {
-            if (k <= 1) {
-                if (t57) {
-                    vroegWeg = true;
-                    break;
-                }
-                return false;
-            }
-            t.FoutTeller = 0;
-            afleidenRelais(slot, t57 ? QStringLiteral("REL") : QStringLiteral("REL "));
-            return true;
-        }
-        if (r.contains(einde)) {
-            if (++herstarts > maxHerstarts)
-                return false;
-            LezenTijdVeld(r, tijdstip, slot);
-            k = 1;
-            kanaalRegels = 0;
-        }
-        if (!adresKlopt(r, slot))
-            return false;
-        if (k == 1) {
-            while (!binnenEersteDrie(r, eersteTeken)) {
-                wachtOpRegel();
-                if (!c.MSComm1.isOpen() || replyTimedOut())
-                    return false;
-                if (r.contains(einde)) {
-                    if (++herstarts > maxHerstarts)
-                        return false;
-                    LezenTijdVeld(r, tijdstip, slot);
-                    k = 1;
-                    kanaalRegels = 0;
-                } else if (!binnenEersteDrie(r, eersteTeken)) {
-                    if (!t57)
-                        MarkerenToestelDefect(slot);
-                    return false;
-                }
-            }
-        }
-
-        QByteArray scheiding = "\t";
-        const QByteArray eersteVeld = volgendVeld(r, scheiding);
-        if (eersteRegel && positie(eersteVeld, eersteTeken) != 3) {
-            if (!t57)
-                MarkerenToestelDefect(slot);
-            return false;
-        }
-        if (scheiding != "\t" && !eersteRegel) {
-            vroegWeg = true;
-            break;
-        }
-        const QByteArray tweedeVeld = volgendVeld(r, scheiding);
-        const bool eersteKanaalRegel = eersteRegel;
-        if (eersteRegel) {
-            if (positie(tweedeVeld, tweedeTeken) < 2) {
-                if (!t57)
-                    MarkerenToestelDefect(slot);
-                return false;
-            }
-            eersteRegel = false;
-        }
-        if (scheiding != "\t") {
-            vroegWeg = true;
-            break;
-        }
-
-        if (t57 && r.startsWith('M')) {
-            leesOnderhoud(t, r, scheiding);
-            break;
-        }
-
-        LezenWaardeEenheid(t.Kanaal[size_t(k)], r, tijdstip, slot);
-
-        int m = k; // the channel that receives the status text
-        if (t57) {
-            const QString n = neemGetal(r);
-            if (eersteKanaalRegel)
-                tweeWaarden = !n.isEmpty();
-            if (!n.isEmpty()) {
-                VerwijderTotRegeleinde(r);
-                const int j = laatsteUitTweede ? t.Kanalen : k + 1;
-                if (!laatsteUitTweede)
-                    ++k; // the next line is for the channel after j
-                QByteArray tab = "\t";
-                const QByteArray veld = volgendVeld(r, tab);
-                if (j >= 1 && j <= MaxKanalen) {
-                    KanaalGegevens &tweede = t.Kanaal[size_t(j)];
-                    tweede.Tijdstip = tijdstip;
-                    tweede.Waarde = n;
-                    tweede.Eenheid = eenheid(veld);
-                    tweede.GeenWaarde = IsNoValue(slot, tweede.Waarde);
-                }
-            } else {
-                // The empty second value and second unit fields.
-                VerwijderTotRegeleinde(r);
-                VerwijderTotRegeleinde(r);
-            }
-        } else if (metTemperatuur) {
-            const QString n = neemGetal(r);
-            if (eersteKanaalRegel)
-                tweeWaarden = !n.isEmpty();
-            if (!n.isEmpty() && k < MaxKanalen) {
-                ++k;
-                KanaalGegevens &temperatuur = t.Kanaal[size_t(k)];
-                temperatuur.Tijdstip = tijdstip;
-                temperatuur.Waarde = n;
-                temperatuur.Eenheid = QStringLiteral("°C");
-                temperatuur.GeenWaarde = IsNoValue(slot, n);
-                m = k - 1;
-            }
-            VerwijderTotRegeleinde(r);
-        }
-
-        QByteArray cr = "\r";
-        const QByteArray s = NeemWoord(r, cr, 2).trimmed();
-        if (!s.isEmpty() && m >= 1 && m <= MaxKanalen) {
-            QString &status = t.Kanaal[size_t(m)].Status;
-            if (s.size() == 4 && s.contains("STOP"))
-                status = ZetEenheidOm(s);
-            else
-                status = QStringLiteral("CH%1: ").arg(m) + ZetEenheidOm(s);
-        }
-        VerwijderTotRegeleinde(r);
-    }
-
-    if (t57 || k >= 2)
-        afleidenRelais(slot, t57 ? QStringLiteral("REL") : QStringLiteral("REL "));
-    if (k >= 2) {
-        t.FoutTeller = 0;
-        heelGelezen = !vroegWeg;
-        return true;
-    }
-    if (!t57)
-        VerhogenFoutTeller(slot);
-    return false;
+    if (t.FoutTeller < 10000)
+        ++t.FoutTeller;
 }
+
+void markeerDefect(ToestelGegevens &t)
+{
+    t.Defect = true;
+    t.Wachtbeurten = 5;
+    verhoogFoutTeller(t);
+}
+
+QString relaisWoord(bool t57) { return t57 ? QStringLiteral("REL") : QStringLiteral("REL "); }
 
 } // namespace
 
-bool LezenMetingT57(qint16 slot) { return lezenMeting(slot, true); }
-bool LezenMetingStandaard(qint16 slot) { return lezenMeting(slot, false); }
+ReplyParser::ReplyParser(qint16 slot, qint64 sentMs, qint64 lineWaitMs)
+    : m_slot(validSlot(slot) ? slot : 0), m_t(validSlot(slot) ? Toestel[slot] : ToestelGegevens()),
+      m_t57(IsT57Model(m_t.Type)), m_lineWaitMs(lineWaitMs), m_waitStartMs(sentMs),
+      m_lastLookMs(sentMs)
+{
+    const ModelRow &model = ModelRowOfSlot(m_slot);
+    m_laatsteUitTweede = m_t57 && model.secondValue == SecondValue::LastChannel;
+    m_metTemperatuur = !m_t57 && model.secondValue != SecondValue::Absent;
+    m_eersteTeken = m_t57 ? '/' : ':';
+    m_tweedeTeken = m_t57 ? ':' : '/';
+    if (m_slot == 0) {
+        oordeel(Verdict::Rejected);
+        return;
+    }
+    m_einde = Protocol::AntwoordEinde[size_t(m_slot)];
+    m_adres = AdresTekst(m_t.Idno).toLatin1();
+}
+
+void ReplyParser::feed(const QByteArray &bytes, qint64 ms, qint64 lookBeforeMs)
+{
+    if (bytes.isEmpty() || m_verdict != Verdict::NeedsMore)
+        return;
+    m_bytes += bytes;
+    m_batches.push_back({m_bytes.size(), ms, lookBeforeMs});
+    verder();
+}
+
+void ReplyParser::looked(qint64 ms)
+{
+    m_lastLookMs = qMax(m_lastLookMs, ms);
+    verder();
+}
+
+void ReplyParser::commit() const
+{
+    if (m_slot == 0 || m_verdict == Verdict::NeedsMore)
+        return;
+    ToestelGegevens &t = Toestel[m_slot];
+    t.Kanaal = m_t.Kanaal;
+    t.Relais = m_t.Relais;
+    t.FoutTeller = m_t.FoutTeller;
+    t.Defect = m_t.Defect;
+    t.Wachtbeurten = m_t.Wachtbeurten;
+}
+
+// As the blocking wait of the line judges: a line end counts as come in time unless an earlier
+// look, made after the deadline, found none; the wait times out once a look after the deadline
+// found no line end. When the text already holds a whole line, nothing is waited for, and a
+// further line is taken only if it had come by then. False: not yet decided.
+bool ReplyParser::wacht(const QByteArray &terminator)
+{
+    m_timedOut = false;
+    if (!m_r.contains(terminator)) {
+        const qint64 deadline = deadlineMs();
+        const qsizetype at = m_bytes.indexOf(terminator, m_taken);
+        const Batch *batch = nullptr;
+        if (at >= 0)
+            for (const Batch &b : m_batches)
+                if (b.end >= at + terminator.size()) {
+                    batch = &b;
+                    break;
+                }
+        if (batch && batch->lookBeforeMs < deadline) {
+            m_waitStartMs = qMax(m_waitStartMs, batch->ms);
+        } else if (batch || m_lastLookMs >= deadline) {
+            m_timedOut = true;
+            m_waitStartMs = deadline;
+        } else {
+            return false;
+        }
+    }
+    const qsizetype at = m_bytes.indexOf(terminator, m_taken);
+    if (at < 0)
+        return true;
+    const qsizetype end = at + terminator.size();
+    qsizetype available = 0;
+    for (const Batch &b : m_batches) {
+        if (b.ms > m_waitStartMs)
+            break;
+        available = b.end;
+    }
+    if (end <= available) {
+        m_r += m_bytes.mid(m_taken, end - m_taken);
+        m_taken = end;
+    }
+    return true;
+}
+
+void ReplyParser::verder()
+{
+    while (m_verdict == Verdict::NeedsMore) {
+        switch (m_stap) {
+        case Stap::Bevestiging:
+            if (!wacht(m_einde))
+                return;
+            leesBevestiging();
+            break;
+        case Stap::Kanaalregel:
+            if (!wacht(crlf))
+                return;
+            leesKanaalregel();
+            break;
+        case Stap::EersteKanaalregel:
+            if (!wacht(crlf))
+                return;
+            zoekEersteKanaalregel();
+            break;
+        case Stap::Geoordeeld:
+            return;
+        }
+    }
+}
+
+void ReplyParser::oordeel(Verdict verdict, bool whole)
+{
+    m_verdict = verdict;
+    m_whole = whole;
+    m_stap = Stap::Geoordeeld;
+}
+
+bool ReplyParser::adresKlopt(QByteArray &text) const
+{
+    return addressNumber(LezenAdresVeld(text, m_slot)) == m_t.Idno;
+}
+
+// The moment the bytes the decoder has come to arrived, on the wall clock.
+QDateTime ReplyParser::stempel() const
+{
+    Clock &clock = Clock::current();
+    return BerekenTijdstip(
+        opDeSeconde(clock.now().addMSecs(qMin<qint64>(0, m_waitStartMs - clock.monotonicMs()))));
+}
+
+// Lines before this controller's acknowledgment are not its reply: the tail of an earlier
+// reply, a line too many of the controller polled before, a late answer. They are dropped (the
+// terminal has shown them as received) and count against nobody; an acknowledgment of another
+// controller is let pass, and the wait goes on for this one's own.
+void ReplyParser::leesBevestiging()
+{
+    const qsizetype eindeOp = m_einde.isEmpty() ? -1 : m_r.indexOf(m_einde);
+    if (eindeOp >= 0) {
+        m_r.remove(0, eindeOp > 0 ? m_r.lastIndexOf('\n', eindeOp - 1) + 1 : 0);
+        if (m_t57 && m_r.contains(m_adres))
+            m_r.remove(0, m_r.indexOf(m_adres));
+        QByteArray bevestiging = m_r;
+        if (!adresKlopt(bevestiging) && m_vreemd < maxVreemdeBevestigingen) {
+            ++m_vreemd;
+            m_r.clear();
+            return;
+        }
+    }
+    opening();
+}
+
+void ReplyParser::opening()
+{
+    m_t.Defect = false;
+    if (m_r.isEmpty() && m_timedOut)
+        verhoogFoutTeller(m_t);
+    if (m_einde.isEmpty() || !m_r.contains(m_einde)) {
+        verhoogFoutTeller(m_t);
+        oordeel(Verdict::Rejected);
+        return;
+    }
+    QByteArray lf = m_einde.right(1);
+    QByteArray bevestiging = NeemWoord(m_r, lf, 1);
+    if (!adresKlopt(bevestiging)) {
+        oordeel(Verdict::Rejected);
+        return;
+    }
+    m_tijdstip = stempel();
+    m_k = 1;
+    volgendKanaal();
+}
+
+// The channel loop's head, from channel k on: the channels beyond the slot's count are cleared,
+// and the first one that takes a line waits for it.
+void ReplyParser::volgendKanaal()
+{
+    for (; m_k <= MaxKanalen; ++m_k) {
+        // Tested before the channel is cleared: it holds the second values just read.
+        if (m_laatsteUitTweede && m_k == m_t.Kanalen) {
+            for (int j = m_t.Kanalen + 1; j <= MaxKanalen; ++j)
+                wisKanaal(m_t.Kanaal[size_t(j)]);
+            break;
+        }
+        KanaalGegevens &kanaal = m_t.Kanaal[size_t(m_k)];
+        kanaal.Status.clear();
+        kanaal.GeenWaarde = false;
+        if (m_k > m_t.Kanalen) {
+            kanaal.Waarde.clear();
+            kanaal.Eenheid.clear();
+            continue;
+        }
+        m_stap = Stap::Kanaalregel;
+        return;
+    }
+    naLus();
+}
+
+// The acknowledgment came again: the channels are read from the first one anew.
+bool ReplyParser::herstart()
+{
+    if (++m_herstarts > maxHerstarts) {
+        oordeel(Verdict::Rejected);
+        return false;
+    }
+    QByteArray lf = m_einde.right(1);
+    NeemWoord(m_r, lf, 1);
+    m_tijdstip = stempel();
+    m_k = 1;
+    return true;
+}
+
+void ReplyParser::leesKanaalregel()
+{
+    if (m_timedOut) {
+        if (m_k <= 1) {
+            if (m_t57) {
+                m_vroegWeg = true;
+                naLus();
+            } else {
+                oordeel(Verdict::Rejected);
+            }
+            return;
+        }
+        // The next line did not come: what was read counts.
+        m_t.FoutTeller = 0;
+        afleidenRelais(m_t, relaisWoord(m_t57));
+        oordeel(Verdict::Read);
+        return;
+    }
+    if (m_r.contains(m_einde) && !herstart())
+        return;
+    if (!adresKlopt(m_r)) {
+        oordeel(Verdict::Rejected);
+        return;
+    }
+    if (m_k == 1 && !binnenEersteDrie(m_r, m_eersteTeken)) {
+        m_stap = Stap::EersteKanaalregel;
+        return;
+    }
+    leesKanaal();
+}
+
+// The first channel line starts with its date (T57) or time (standard): until it does, a
+// further line is looked at only when the acknowledgment came again.
+void ReplyParser::zoekEersteKanaalregel()
+{
+    if (m_timedOut) {
+        oordeel(Verdict::Rejected);
+        return;
+    }
+    if (m_r.contains(m_einde)) {
+        if (!herstart())
+            return;
+    } else if (!binnenEersteDrie(m_r, m_eersteTeken)) {
+        if (!m_t57)
+            markeerDefect(m_t);
+        oordeel(Verdict::Rejected);
+        return;
+    }
+    if (binnenEersteDrie(m_r, m_eersteTeken))
+        leesKanaal();
+}
+
+void ReplyParser::leesKanaal()
+{
+    const auto afgekeurd = [this] {
+        if (!m_t57)
+            markeerDefect(m_t);
+        oordeel(Verdict::Rejected);
+    };
+    QByteArray scheiding = "\t";
+    const QByteArray eersteVeld = volgendVeld(m_r, scheiding);
+    if (m_eersteRegel && positie(eersteVeld, m_eersteTeken) != 3)
+        return afgekeurd();
+    if (scheiding != "\t" && !m_eersteRegel) {
+        m_vroegWeg = true;
+        return naLus();
+    }
+    const QByteArray tweedeVeld = volgendVeld(m_r, scheiding);
+    if (m_eersteRegel) {
+        if (positie(tweedeVeld, m_tweedeTeken) < 2)
+            return afgekeurd();
+        m_eersteRegel = false;
+    }
+    if (scheiding != "\t") {
+        m_vroegWeg = true;
+        return naLus();
+    }
+    if (m_t57 && m_r.startsWith('M')) {
+        leesOnderhoud(m_t, m_r, scheiding);
+        return naLus();
+    }
+
+    int &k = m_k;
+    LezenWaardeEenheid(m_t.Kanaal[size_t(k)], m_r, m_tijdstip, m_slot);
+    int m = k; // the channel that receives the status text
+    if (m_t57) {
+        const QString n = neemGetal(m_r);
+        if (!n.isEmpty()) {
+            VerwijderTotRegeleinde(m_r);
+            const int j = m_laatsteUitTweede ? m_t.Kanalen : k + 1;
+            if (!m_laatsteUitTweede)
+                ++k; // the next line is for the channel after j
+            QByteArray tab = "\t";
+            const QByteArray veld = volgendVeld(m_r, tab);
+            if (j >= 1 && j <= MaxKanalen) {
+                KanaalGegevens &tweede = m_t.Kanaal[size_t(j)];
+                tweede.Tijdstip = m_tijdstip;
+                tweede.Waarde = n;
+                tweede.Eenheid = eenheid(veld);
+                tweede.GeenWaarde = IsNoValue(m_slot, tweede.Waarde);
+            }
+        } else {
+            // The empty second value and second unit fields.
+            VerwijderTotRegeleinde(m_r);
+            VerwijderTotRegeleinde(m_r);
+        }
+    } else if (m_metTemperatuur) {
+        const QString n = neemGetal(m_r);
+        if (!n.isEmpty() && k < MaxKanalen) {
+            ++k;
+            KanaalGegevens &temperatuur = m_t.Kanaal[size_t(k)];
+            temperatuur.Tijdstip = m_tijdstip;
+            temperatuur.Waarde = n;
+            temperatuur.Eenheid = QStringLiteral("°C");
+            temperatuur.GeenWaarde = IsNoValue(m_slot, n);
+            m = k - 1;
+        }
+        VerwijderTotRegeleinde(m_r);
+    }
+
+    QByteArray cr = "\r";
+    const QByteArray s = NeemWoord(m_r, cr, 2).trimmed();
+    if (!s.isEmpty() && m >= 1 && m <= MaxKanalen) {
+        QString &status = m_t.Kanaal[size_t(m)].Status;
+        if (s.size() == 4 && s.contains("STOP"))
+            status = ZetEenheidOm(s);
+        else
+            status = QStringLiteral("CH%1: ").arg(m) + ZetEenheidOm(s);
+    }
+    VerwijderTotRegeleinde(m_r);
+    ++k;
+    volgendKanaal();
+}
+
+void ReplyParser::naLus()
+{
+    if (m_t57 || m_k >= 2)
+        afleidenRelais(m_t, relaisWoord(m_t57));
+    if (m_k >= 2) {
+        m_t.FoutTeller = 0;
+        oordeel(Verdict::Read, !m_vroegWeg);
+        return;
+    }
+    if (!m_t57)
+        verhoogFoutTeller(m_t);
+    oordeel(Verdict::Rejected);
+}
 
 ReadResult tryReadReading(qint16 slot)
 {
-    if (!validSlot(slot))
-        return ReadResult::Failed;
-    // A run that ends at a wait for bytes still to come leaves the slot as it found it.
-    const ToestelGegevens before = Toestel[slot];
-    const qint32 wachttijd = Hoofdmodule::AntwoordWachttijd;
-    const bool t57 = IsT57Model(Toestel[slot].Type);
-    bool ok = false;
-    switch (replayReply([&] { ok = lezenMeting(slot, t57); })) {
-    case ReplayOutcome::NotArmed:
+    InstrumentConnection &c = InstrumentConnection::current();
+    ReplyParser *parser = c.awaitedReply();
+    if (!parser || parser->slot() != slot || !c.MSComm1.isOpen())
         return ReadResult::CutShort;
-    case ReplayOutcome::Incomplete:
-        Toestel[slot] = before;
-        Hoofdmodule::AntwoordWachttijd = wachttijd;
+    // What the port holds and has not yet announced counts too.
+    c.readInput();
+    if (parser->verdict() == ReplyParser::Verdict::NeedsMore)
         return ReadResult::Waiting;
-    case ReplayOutcome::Complete:
-        break;
-    }
+    parser->commit();
+    const bool counted = parser->verdict() == ReplyParser::Verdict::Read;
     // Only a reply read whole lets the next frame go after a short rest.
-    InstrumentConnection::current().exchangeEnded(ok && heelGelezen);
-    return ok ? ReadResult::Counted : ReadResult::Failed;
+    c.replyJudged(parser->whole());
+    return counted ? ReadResult::Counted : ReadResult::Failed;
 }
 
 void AfleidenRelaisT57(qint16 slot)
 {
     if (validSlot(slot))
-        afleidenRelais(slot, QStringLiteral("REL"));
+        afleidenRelais(Toestel[slot], relaisWoord(true));
 }
 
 void AfleidenRelaisStandaard(qint16 slot)
 {
     if (validSlot(slot))
-        afleidenRelais(slot, QStringLiteral("REL "));
+        afleidenRelais(Toestel[slot], relaisWoord(false));
 }
 
 void VerhogenFoutTeller(qint16 slot)
 {
-    if (!validSlot(slot))
-        return;
-    if (Toestel[slot].FoutTeller < 10000)
-        ++Toestel[slot].FoutTeller;
+    if (validSlot(slot))
+        verhoogFoutTeller(Toestel[slot]);
 }
 
 void MarkerenToestelDefect(qint16 slot)
 {
-    if (!validSlot(slot))
-        return;
-    Toestel[slot].Defect = true;
-    Toestel[slot].Wachtbeurten = 5;
-    VerhogenFoutTeller(slot);
+    if (validSlot(slot))
+        markeerDefect(Toestel[slot]);
 }
 
 bool BevatTekst(const QString &text, const QString &part)
@@ -472,7 +593,7 @@ void LezenTijdVeld(QByteArray &text, QDateTime &tijdstip, qint16 slot)
         QByteArray lf = Protocol::AntwoordEinde[size_t(slot)].right(1);
         NeemWoord(text, lf, 1);
     }
-    tijdstip = BerekenTijdstip(nu());
+    tijdstip = BerekenTijdstip(opDeSeconde(Clock::current().now()));
 }
 
 void LezenWaardeEenheid(KanaalGegevens &kanaal, QByteArray &text, const QDateTime &tijdstip,

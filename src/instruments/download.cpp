@@ -110,7 +110,7 @@ QByteArray genummerd(qint16 nummer)
 class Lezer {
 public:
     explicit Lezer(qint16 slot)
-        : m_slot(slot), m_t(Toestel[slot]), m_model(ModelRowOfSlot(slot)), m_t57(m_model.t57)
+        : m_slot(slot), m_t(Toestel[slot]), m_model(ModelRowOfSlot(slot)), m_t57(IsT57Model(Toestel[slot].Type))
     {
     }
 
@@ -302,7 +302,7 @@ void UitlezenLogGeheugen(qint16 slot)
     OntvangenActief = true;
     venster.TextActie()->setPlainText(Taaltekst(300));
 
-    const bool t57 = ModelRowOfSlot(slot).t57;
+    const bool t57 = IsT57Model(Toestel[slot].Type);
     if (!t57) {
         // The controller's memory menu: open it, choose the log, and start the transmission.
         const QList<QByteArray> start = {"M", genummerd(7), "4", QByteArray(), genummerd(4), "4"};

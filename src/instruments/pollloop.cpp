@@ -114,7 +114,8 @@ public:
     void giveUp()
     {
         if (m_awaited)
-            InstrumentConnection::current().exchangeEnded(false);
+            InstrumentConnection::current().exchangeEnded(
+                InstrumentConnection::ExchangeEnd::CutShort);
         tried();
         m_hold.release();
     }

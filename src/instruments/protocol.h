@@ -39,20 +39,11 @@ enum class SecondValue {
     Absent,      // nothing: the status follows
 };
 
-// How many channel lines a whole reply to the poll holds.
-enum class ReplyLines {
-    Paired,            // one line per two channels once the lines carry a second value,
-                       // else one per channel
-    OnePerChannel,     // one line per channel
-    AllButLastChannel, // one line per channel but the last, which rides on every line
-};
-
 // Everything the program decides by a controller's model, one row per model. Every place that
-// treats models differently asks the row of the slot's model code; nothing else looks at the
-// code's characters.
+// treats models differently asks the row of the slot's model code, except the choice of the T57
+// family's decoder (IsT57Model).
 struct ModelRow {
     const char *code; // the model code's leading characters; empty: any other code
-    bool t57;         // replies, log memory and download of the T57 family
     const char *pollCommand;
     const char *acknowledgmentEnd;
     const char *noValueMarker;
@@ -62,7 +53,6 @@ struct ModelRow {
     bool withChecksum;
     ChecksumSpan checksumSpan;
     SecondValue secondValue;
-    ReplyLines replyLines;
     // Log memory: the channels whose unit has no "cm" or "/l" are temperatures, logged as a bare
     // number in °C; the others log their value with its unit, and the header gives them an
     // extra column.
@@ -76,7 +66,8 @@ const ModelRow &ModelRowOf(const QString &modelCode);
 // The row of the slot's model code.
 const ModelRow &ModelRowOfSlot(qint16 slot);
 
-// The decoder of the T57 family serves the codes whose row says so.
+// The reply decoder, the log memory and the download of the T57 family serve every code that
+// begins with "T57", also one the table does not know (which keeps the standard texts).
 bool IsT57Model(const QString &modelCode);
 
 // Whether a value text of the slot holds no reading: it contains the no-value marker of the
@@ -85,22 +76,5 @@ bool IsT57Model(const QString &modelCode);
 // it. An empty text holds no marker.
 bool IsNoValue(qint16 slot, const QString &value);
 
-// The lines of a whole reply to the poll: the acknowledgment and the channel lines that the
-// slot's model sends for its channels. secondValues: its channel lines carry a second value (a
-// standard controller's temperature, a T57's next channel), so one line serves two channels;
-// whether they do is known only once the first channel line is read, and until then the smaller
-// count (true) holds. The models whose last channel rides on every line, and those without a
-// second value, count the same either way.
-int AntwoordRegels(qint16 slot, bool secondValues = true);
-// The fewest lines a reply to the poll may hold and be read: AntwoordRegels, except that a T57
-// may send a maintenance record in place of its channel lines. A reply is first tried once that
-// many lines are in.
-int MinsteAntwoordRegels(qint16 slot);
-
 // Fills the slot's entries from its model code.
 void InstellenToestelProtocol(qint16 slot);
-// Fills them with the texts of one family: the standard models, the T57 family, the T57 family
-// with checksum.
-void InstellenProtocolStandaard(qint16 slot);
-void InstellenProtocolT57(qint16 slot);
-void InstellenProtocolT57Controle(qint16 slot);

@@ -2,77 +2,12 @@
 
 #include "core/shared.h"
 #include "instruments/connection.h"
+#include "instruments/decoders.h"
 #include "instruments/protocol.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
 
 namespace {
-
-// The reply gathered so far, replayed to a decoder: what its waits would have seen, and when.
-struct Replay {
-    InstrumentConnection &c;
-    QByteArray bytes;     // everything received since the send
-    qsizetype taken = 0;  // what the waits have cut from the front
-    qint64 waitStartMs;   // when the current wait began
-    qint64 nowMs;
-    bool timedOut = false;
-    int linesToCome = 1; // as the decoder said before its current wait
-
-    // The batch that brought the byte before offset end.
-    const InstrumentConnection::Arrival *batchOf(qsizetype end) const
-    {
-        for (const auto &arrival : c.replyArrivals())
-            if (arrival.size >= end)
-                return &arrival;
-        return nullptr;
-    }
-    // How much had come at the moment.
-    qsizetype availableAt(qint64 ms) const
-    {
-        qsizetype size = 0;
-        for (const auto &arrival : c.replyArrivals()) {
-            if (arrival.ms > ms)
-                break;
-            size = arrival.size;
-        }
-        return size;
-    }
-};
-Replay *replay = nullptr;
-// Thrown by a replayed wait for bytes still to come: the run ends there.
-struct NotYetIn {};
-
-// As the blocking wait judges: it looks at the port, then at its counter. So a line end counts
-// as come in time unless an earlier look, made after the deadline, found none; and the wait
-// times out only once a look after the deadline found no line end. A program held busy past
-// the deadline thus takes what came meanwhile as come in time.
-void replayWait(Replay &a, QByteArray &reply, const QByteArray &terminator)
-{
-    const qint64 limitMs = qint64(Hoofdmodule::AntwoordWachttijd) * 100;
-    a.timedOut = false;
-    if (!reply.contains(terminator) && a.c.CommConditiesOK() && !Pump::ending()) {
-        const qint64 deadline = a.waitStartMs + limitMs;
-        const qsizetype at = a.bytes.indexOf(terminator, a.taken);
-        const auto *batch = at >= 0 ? a.batchOf(at + terminator.size()) : nullptr;
-        if (batch && batch->lookBeforeMs < deadline) {
-            a.waitStartMs = qMax(a.waitStartMs, batch->ms);
-        } else if (batch || a.c.lastLookMs() >= deadline) {
-            a.timedOut = true;
-            a.waitStartMs = deadline;
-        } else {
-            // No try before the lines the decoder still needs are in, or this wait times out.
-            a.c.wantLineEnds(a.bytes.left(a.taken).count('\n') + qMax(1, a.linesToCome));
-            a.c.setReplyWait(deadline);
-            throw NotYetIn{};
-        }
-    }
-    const qsizetype at = a.bytes.indexOf(terminator, a.taken);
-    const qsizetype end = at + terminator.size();
-    if (at >= 0 && end <= a.availableAt(a.waitStartMs)) {
-        reply += a.bytes.mid(a.taken, end - a.taken);
-        a.taken = end;
-    }
-}
 
 bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
 
@@ -131,6 +66,9 @@ void sendFrameNow(qint16 slot, const QByteArray &command)
     if (!c.MSComm1.isOpen() || !validSlot(slot))
         return;
 
+    // Whether the line had rested since the last exchange, as far as a frame to anyone goes: a
+    // frame that did not wait for that may draw a late answer to the one before.
+    const bool earlierMayAnswer = c.restInNs(replyTimeoutNs()) > 0;
     // A reply belongs to the last frame sent: whatever is unread goes.
     c.dropInput();
     c.MSComm1.clearOutput();
@@ -152,7 +90,7 @@ void sendFrameNow(qint16 slot, const QByteArray &command)
     if (!c.MSComm1.isOpen())
         return;
     c.MSComm1.flush();
-    c.frameSent(AdresTekst(Toestel[slot].Idno).toLatin1());
+    c.frameSent(AdresTekst(Toestel[slot].Idno).toLatin1(), earlierMayAnswer);
     c.MSComm1.setDtr(true);
     c.MSComm1.setRts(false);
     if (Hoofdmodule::ToonCodeZenden)
@@ -182,7 +120,7 @@ void waitForQuietLine()
     InstrumentConnection &c = InstrumentConnection::current();
     // A reply still awaited is cut short by this frame: its rest may still be coming.
     if (c.replyArmed())
-        c.exchangeEnded(false);
+        c.exchangeEnded(InstrumentConnection::ExchangeEnd::CutShort);
     FrameHold hold;
     for (;;) {
         const qint64 ns = hold.mayGoInNs();
@@ -190,14 +128,6 @@ void waitForQuietLine()
             return;
         Pump::waitRealMs((ns + 999'999) / 1'000'000);
     }
-}
-
-QDateTime replyMoment()
-{
-    Clock &clock = Clock::current();
-    if (!replay)
-        return clock.now();
-    return clock.now().addMSecs(qMin<qint64>(0, replay->waitStartMs - replay->nowMs));
 }
 
 qint32 StandaardWachttijd(const QString &baudrate)
@@ -223,10 +153,6 @@ void WachtOpAntwoord(QByteArray &reply, const QByteArray &terminator, float time
 {
     InstrumentConnection &c = InstrumentConnection::current();
     StartTimeOut(timeout);
-    if (replay) {
-        replayWait(*replay, reply, terminator);
-        return;
-    }
     if (!reply.contains(terminator)) {
         const qint32 limit = Hoofdmodule::AntwoordWachttijd;
         for (;;) {
@@ -267,41 +193,13 @@ void expectReply(qint16 slot)
     InstrumentConnection &c = InstrumentConnection::current();
     if (!c.MSComm1.isOpen() || !validSlot(slot))
         return;
-    const qint64 limitMs = qint64(StandaardWachttijd(Hoofdmodule::Baudrate)) * 100;
-    c.armReply(Clock::current().monotonicMs() + limitMs, MinsteAntwoordRegels(slot));
-}
-
-ReplayOutcome replayReply(const std::function<void()> &decode)
-{
-    InstrumentConnection &c = InstrumentConnection::current();
-    if (!c.replyArmed())
-        return ReplayOutcome::NotArmed;
-    // What the port holds and has not yet announced counts too.
-    c.readInput();
-    Replay a{c, c.BufferRS232, 0, c.replyStartMs(), Clock::current().monotonicMs()};
-    struct Current {
-        explicit Current(Replay *r) { replay = r; }
-        ~Current() { replay = nullptr; }
-    } current(&a);
-    try {
-        decode();
-    } catch (const NotYetIn &) {
-        return ReplayOutcome::Incomplete;
-    }
-    c.BufferRS232.remove(0, a.taken);
-    c.disarmReply();
-    return ReplayOutcome::Complete;
-}
-
-void replyLinesToCome(int lines)
-{
-    if (replay)
-        replay->linesToCome = lines;
+    // Each of the decoder's waits for a line times out as the line's wait does, counted anew.
+    StartTimeOut(0);
+    c.armReply(std::make_unique<ReplyParser>(slot, Clock::current().monotonicMs(),
+                                             qint64(Hoofdmodule::AntwoordWachttijd) * 100));
 }
 
 bool replyTimedOut()
 {
-    if (replay)
-        return replay->timedOut;
     return InstrumentConnection::current().TellerCOMM() >= Hoofdmodule::AntwoordWachttijd;
 }

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
-#include <functional>
 
 // The one road between the program and the controllers: framing, sending, and waiting for a
 // reply on the current InstrumentConnection.
@@ -47,9 +46,6 @@ private:
 qint64 replyTimeoutNs();
 // Waits, handling events, until the line has rested (a frame held at most one reply time-out).
 void waitForQuietLine();
-// The moment of the reply being read: during a replay, when the bytes the decoder has come to
-// arrived; otherwise now. Readings are stamped with it.
-QDateTime replyMoment();
 // Waits until BufferRS232 holds the terminator, the time-out passes (ticks of 100 ms; 0: the
 // default by baud rate) or the exchange can no longer go on (port closed or lost, tick timer
 // stopped, program ending); then moves the buffer's text up to and including the first
@@ -63,20 +59,8 @@ qint32 StandaardWachttijd(const QString &baudrate);
 // handling events; Pauzeren ends it early.
 void WachtMilliseconden(qint32 &ms);
 
-// A poll exchange never blocks. The frame goes out and the connection is armed
-// (expectReply); the port's bytes are gathered as they come. Each time a line may be complete,
-// or a wait's time-out has come, the decoder runs over what came so far (replayReply): each of
-// its WachtOpAntwoord calls is answered from the gathered bytes as the blocking wait would have
-// answered it at that moment, a time-out that would have come first included. A wait for bytes
-// still to come ends the run; the caller undoes what the run changed and tries again later.
-enum class ReplayOutcome { Complete, Incomplete, NotArmed };
-// Arms the connection for the reply to the poll just sent to the slot.
+// A poll exchange never blocks: the frame goes out and the connection is armed with a parser
+// of the reply (expectReply), which is fed the port's bytes as they come (see ReplyParser).
 void expectReply(qint16 slot);
-ReplayOutcome replayReply(const std::function<void()> &decode);
-// The decoder says, before a wait, how many line ends the reply still holds from there (this
-// wait's own included). A replayed wait that finds its line still to come asks for no new try
-// before that many have come: what a whole reply holds is the decoder's to say, not a guess.
-// Outside a replay it does nothing.
-void replyLinesToCome(int lines);
 // Whether the last WachtOpAntwoord ended by its time-out (TellerCOMM reached AntwoordWachttijd).
 bool replyTimedOut();

@@ -81,6 +81,18 @@ void configureSlot(int slot, const QByteArray &model, int idno, int channels)
     InstellenToestelProtocol(qint16(slot));
 }
 
+ReadResult pollOnce(int slot)
+{
+    waitForQuietLine();
+    sendFrameNow(qint16(slot), Protocol::PollCommando[size_t(slot)]);
+    expectReply(qint16(slot));
+    ReadResult r = ReadResult::Waiting;
+    // The reply's bytes and its time-out wake the event loop.
+    while ((r = tryReadReading(qint16(slot))) == ReadResult::Waiting)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return r;
+}
+
 void resetLoop()
 {
     using namespace Hoofdmodule;

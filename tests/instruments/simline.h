@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/clock.h"
+#include "instruments/decoders.h"
 #include "simulator.h"
 
 #include <QByteArray>
@@ -58,6 +59,10 @@ public:
 
 // Configures a slot for a model and fills its protocol texts.
 void configureSlot(int slot, const QByteArray &model, int idno, int channels);
+
+// Polls the slot as the poll loop does (the frame once the line has rested, the reply read as
+// its bytes come) and waits for the reply to be judged.
+ReadResult pollOnce(int slot);
 
 // The poll loop's shared state as at the program's start: no slot, nothing running.
 void resetLoop();

@@ -1,8 +1,7 @@
 #include "core/slots.h"
 #include "instruments/decoders.h"
 #include "instruments/protocol.h"
-#include "instruments/transport.h"
-#include "simline.h"
+#include "platform/clock.h"
 #include "support/language.h"
 
 #include <QtTest>
@@ -10,7 +9,7 @@
 namespace {
 
 constexpr int slot = 5;
-using B = Sim::Behaviour;
+constexpr qint64 lineWaitMs = 1500;
 
 // Value, unit, no-value flag and status of a channel in one text.
 QString describe(const KanaalGegevens &k)
@@ -49,6 +48,65 @@ const QByteArray ackSum = "#001\t<?{\r\n";
 const QByteArray ackStd = "#012\t<?\r\n";
 const QString maintenance = QStringLiteral("||0|Maintenance, Phase 2, End 12/05/09 10:00 0");
 
+// The ways a port hands a reply on: the moments its batches are found, each with the look
+// before it. A reply is fed as it comes; the parser keeps its place between the batches.
+enum class Delivery { Whole, Bytes, Uart, Lines, HeldBusy };
+struct Batch {
+    QByteArray bytes;
+    qint64 ms;
+    qint64 lookBeforeMs;
+};
+QList<Batch> deliver(const QByteArray &reply, Delivery how)
+{
+    QList<Batch> batches;
+    const auto cut = [&](qsizetype size, qint64 stepMs) {
+        for (qsizetype i = 0; i < reply.size(); i += size) {
+            const qint64 ms = 10 + stepMs * (i / size);
+            batches.append({reply.mid(i, size), ms, ms - stepMs});
+        }
+    };
+    switch (how) {
+    case Delivery::Whole: batches.append({reply, 10, 0}); break;
+    case Delivery::Bytes: cut(1, 1); break;
+    case Delivery::Uart: cut(8, 8); break;
+    case Delivery::Lines: {
+        // A line at a time, the controller pausing 200 ms before each.
+        qint64 ms = 0;
+        for (qsizetype from = 0; from < reply.size();) {
+            const qsizetype lf = reply.indexOf('\n', from);
+            const qsizetype end = lf < 0 ? reply.size() : lf + 1;
+            batches.append({reply.mid(from, end - from), ms + 200, ms});
+            ms += 200;
+            from = end;
+        }
+        break;
+    }
+    case Delivery::HeldBusy:
+        // The program was held past every deadline; its last look was at the send, so what
+        // lay in the port came in time.
+        batches.append({reply, 10 * lineWaitMs, 0});
+        break;
+    }
+    return batches;
+}
+
+// A parser of the slot's reply fed the batches as the line's connection feeds them; then the
+// waits that still need a line time out one by one. Returns how many time-outs the judgment
+// took.
+int feedAndJudge(ReplyParser &p, const QList<Batch> &batches)
+{
+    for (const Batch &b : batches) {
+        p.feed(b.bytes, b.ms, b.lookBeforeMs);
+        p.looked(b.ms);
+    }
+    int timeOuts = 0;
+    while (p.verdict() == ReplyParser::Verdict::NeedsMore && timeOuts < 10) {
+        p.looked(p.deadlineMs());
+        ++timeOuts;
+    }
+    return timeOuts;
+}
+
 } // namespace
 
 class TestDecoders : public QObject {
@@ -58,13 +116,43 @@ class TestDecoders : public QObject {
     {
         QTest::addColumn<QByteArray>("model");
         QTest::addColumn<int>("channels");
-        QTest::addColumn<QByteArray>("reply"); // empty: the simulator answers by its behaviour
-        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("delivery");
         QTest::addColumn<bool>("counts");
         QTest::addColumn<int>("failures");
         QTest::addColumn<bool>("defect");
         QTest::addColumn<QString>("relais");
         QTest::addColumn<QStringList>("expected");
+        // Judged at its last line, without a time-out, and read whole: the next frame may go
+        // after a short rest.
+        QTest::addColumn<bool>("whole");
+    }
+
+    // One row per delivery for every case: whatever way the bytes come, the parser judges the
+    // reply alike.
+    struct Case {
+        const char *name;
+        QByteArray model;
+        int channels;
+        QByteArray reply;
+        bool counts;
+        int failures;
+        bool defect;
+        QString relais;
+        QStringList expected;
+        bool whole;
+    };
+    static void rows(std::initializer_list<Case> cases)
+    {
+        const std::pair<Delivery, const char *> deliveries[] = {
+            {Delivery::Whole, "whole"},  {Delivery::Bytes, "bytes"},
+            {Delivery::Uart, "uart"},    {Delivery::Lines, "lines, 200 ms apart"},
+            {Delivery::HeldBusy, "found after a held loop"}};
+        for (const Case &c : cases)
+            for (const auto &[delivery, how] : deliveries)
+                QTest::addRow("%s, %s", c.name, how)
+                    << c.model << c.channels << c.reply << int(delivery) << c.counts
+                    << c.failures << c.defect << c.relais << c.expected << c.whole;
     }
 
     void run(int idno)
@@ -72,35 +160,47 @@ class TestDecoders : public QObject {
         QFETCH(QByteArray, model);
         QFETCH(int, channels);
         QFETCH(QByteArray, reply);
-        QFETCH(int, behaviour);
+        QFETCH(int, delivery);
         QFETCH(bool, counts);
         QFETCH(int, failures);
         QFETCH(bool, defect);
         QFETCH(QString, relais);
         QFETCH(QStringList, expected);
+        QFETCH(bool, whole);
 
-        SimLine s(22);
-        QVERIFY(s.open());
-        Sim::Controller &c = s.sim.add(model, idno, channels);
-        c.rawReply = reply;
-        c.behaviour = B(behaviour);
-        configureSlot(slot, model, idno, channels);
+        ToestelGegevens &t = Toestel[slot];
+        t.Type = QString::fromLatin1(model);
+        t.Idno = idno;
+        t.Kanalen = qint16(channels);
+        InstellenToestelProtocol(slot);
         preset();
+        const ToestelGegevens before = t;
 
-        ZendCommando(slot, ">?");
-        const qint64 start = s.clock.monotonicMs();
-        const bool result =
-            IsT57Model(Toestel[slot].Type) ? LezenMetingT57(slot) : LezenMetingStandaard(slot);
-        QCOMPARE(result, counts);
-        QCOMPARE(Toestel[slot].FoutTeller, failures);
-        QCOMPARE(Toestel[slot].Defect, defect);
+        ReplyParser p(slot, 0, lineWaitMs);
+        const QList<Batch> batches = deliver(reply, Delivery(delivery));
+        // Until it is judged, the slot is as it was.
+        for (const Batch &b : batches) {
+            p.feed(b.bytes, b.ms, b.lookBeforeMs);
+            p.looked(b.ms);
+            QCOMPARE(describe(t.Kanaal[1]), describe(before.Kanaal[1]));
+        }
+        const int timeOuts = feedAndJudge(p, {});
+        QVERIFY(p.verdict() != ReplyParser::Verdict::NeedsMore);
+        QCOMPARE(p.verdict() == ReplyParser::Verdict::Read, counts);
+        QCOMPARE(p.whole(), whole);
+        if (whole)
+            QCOMPARE(timeOuts, 0);
+        // However bad the line, a reply is judged after the opening and one line at most.
+        QVERIFY(timeOuts <= 2);
+        p.commit();
+        QCOMPARE(t.FoutTeller, failures);
+        QCOMPARE(t.Defect, defect);
         if (defect)
-            QCOMPARE(Toestel[slot].Wachtbeurten, qint16(5));
-        QCOMPARE(Toestel[slot].Relais, relais);
+            QCOMPARE(t.Wachtbeurten, qint16(5));
+        QCOMPARE(t.Relais, relais);
         for (int k = 1; k <= 4; ++k)
-            QCOMPARE(describe(Toestel[slot].Kanaal[size_t(k)]), expected[k - 1]);
-        // However bad the line, a decode waits for at most the opening and one line.
-        QVERIFY(s.clock.monotonicMs() - start <= 2 * 1500);
+            QCOMPARE(describe(t.Kanaal[size_t(k)]), expected[k - 1]);
+        QCOMPARE(t.Naam, before.Naam);
     }
 
 private slots:
@@ -109,174 +209,241 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
         qint16 english = 0;
         LaadTaal(english);
+        Clock::install(&m_clock);
     }
+    void cleanupTestCase() { Clock::install(nullptr); }
 
     void t57_data()
     {
         columns();
-        const int n = int(B::Normal);
-        QTest::newRow("value and second value")
-            << QByteArray("T574") << 2 << ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\tREL1") << n
-            << true << 0 << false << "1---"
-            << QStringList{"7,00|pH|0|CH1:  ", "25,1|°C|0|s", cleared, cleared};
-        QTest::newRow("second value without reading")
-            << QByteArray("T578") << 2 << ack57 + l57("7.00\tpH\t--\t\xf8" "C\t") << n << true
-            << 0 << false << "----" << QStringList{"7,00|pH|0|", "--|°C|1|s", cleared, cleared};
-        QTest::newRow("empty second value, next line never comes")
-            << QByteArray("T574") << 2 << ack57 + l57("7.00\tpH\t\t\tREL2") << n << true << 0
-            << false << "-2--" << QStringList{"7,00|pH|0|CH1:  ", flagsCleared, old, old};
-        QTest::newRow("no reading")
-            << QByteArray("T574") << 1 << ack57 + l57("--\tpH\t\t\t") << n << true << 0 << false
-            << "----" << QStringList{"--|pH|1|", cleared, cleared, cleared};
-        QTest::newRow("no reading, padded")
-            << QByteArray("T578") << 2 << ack57 + l57("---\tpH\t---\tpH\t") << n << true << 0
-            << false << "----" << QStringList{"---|pH|1|", "---|pH|1|s", cleared, cleared};
-        QTest::newRow("negative exponent")
-            << QByteArray("T574") << 1 << ack57 + l57("1.5E-03\tmS\t\t\t") << n << true << 0
-            << false << "----" << QStringList{"1,5E-03|g/l|0|", cleared, cleared, cleared};
-        QTest::newRow("positive exponent")
-            << QByteArray("T574") << 1 << ack57 + l57("1.5E+03\tmS\t\t\t") << n << true << 0
-            << false << "----" << QStringList{"1,5E+03|mS|0|", cleared, cleared, cleared};
-        QTest::newRow("stop")
-            << QByteArray("T574") << 1 << ack57 + l57("7.00\tpH\t\t\tSTOP") << n << true << 0
-            << false << "STOP" << QStringList{"7,00|pH|0| ", cleared, cleared, cleared};
-        QTest::newRow("relays")
-            << QByteArray("T574") << 1 << ack57 + l57("7.00\tpH\t\t\tREL1 REL3") << n << true
-            << 0 << false << "1-3-" << QStringList{"7,00|pH|0|CH1:    ", cleared, cleared, cleared};
-        QTest::newRow("manual service on the first line")
-            << QByteArray("T574") << 2 << ack57 + l57("M\t2\t12/05/09\t10:00\t0") << n << false
-            << 3 << false << "----" << QStringList{maintenance, cleared, cleared, cleared};
-        QTest::newRow("manual service on a later line")
-            << QByteArray("T574") << 4
-            << ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\t") + l57("M\t2\t12/05/09\t10:00\t0") << n
-            << true << 0 << false << "----" << QStringList{maintenance, cleared, cleared, cleared};
-        QTest::newRow("checksum model")
-            << QByteArray("T5781") << 2 << ackSum + l57("7.00\tpH\t25.1\t\xf8" "C\tREL4") << n
-            << true << 0 << false << "---4"
-            << QStringList{"7,00|pH|0|CH1:  ", "25,1|°C|0|s", cleared, cleared};
-        QTest::newRow("noise before the acknowledgment")
-            << QByteArray("T574") << 1 << "\x15zz" + ack57 + l57("7.00\tpH\t\t\t") << n << true
-            << 0 << false << "----" << QStringList{"7,00|pH|0|", cleared, cleared, cleared};
-        // Every channel but the last has a line of its own; the last is each line's second value.
-        QTest::newRow("T575 with 3 channels")
-            << QByteArray("T575") << 3
-            << ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\tREL1") + l57("8.00\tpH\t25.2\t\xf8" "C\t")
-            << n << true << 0 << false << "1---"
-            << QStringList{"7,00|pH|0|CH1:  ", "8,00|pH|0|", "25,2|°C|0|s", cleared};
-        QTest::newRow("T5751 keeps the last channel's no-value mark")
-            << QByteArray("T5751") << 2 << ackSum + l57("7.00\tpH\t--\t\xf8" "C\t") << n << true
-            << 0 << false << "----" << QStringList{"7,00|pH|0|", "--|°C|1|s", cleared, cleared};
-        QTest::newRow("silent") << QByteArray("T574") << 2 << QByteArray() << int(B::Silent)
-                                << false << 5 << false << "pre" << QStringList{old, old, old, old};
-        QTest::newRow("acknowledgment only")
-            << QByteArray("T574") << 2 << QByteArray() << int(B::AckOnly) << false << 3 << false
-            << "----" << QStringList{flagsCleared, old, old, old};
-        // Another controller's reply is not this one's: its lines are let pass, and the wait for
-        // this one's acknowledgment runs out as for a silent controller.
-        QTest::newRow("wrong address")
-            << QByteArray("T574") << 2 << QByteArray() << int(B::WrongAddress) << false << 5
-            << false << "pre" << QStringList{old, old, old, old};
-        QTest::newRow("wrong address on the channel line")
-            << QByteArray("T574") << 2 << ack57 + l57("7.00\tpH\t\t\t", "#002") << n << false
-            << 3 << false << "pre" << QStringList{flagsCleared, old, old, old};
-        // The address number of a line is read as a number, however it is written.
-        for (const QByteArray &address : {QByteArray("#0001"), QByteArray("#+01"),
-                                          QByteArray("#1.0"), QByteArray("#0000000001")})
-            QTest::addRow("address %s", address.constData())
-                << QByteArray("T574") << 1 << ack57 + l57("7.00\tpH\t\t\t", address) << n << true
-                << 0 << false << "----" << QStringList{"7,00|pH|0|", cleared, cleared, cleared};
-        QTest::newRow("garbage") << QByteArray("T574") << 2 << QByteArray() << int(B::Garbage)
-                                 << false << 5 << false << "pre" << QStringList{old, old, old, old};
-        QTest::newRow("truncated line")
-            << QByteArray("T574") << 2 << QByteArray() << int(B::Truncated) << false << 3
-            << false << "----" << QStringList{flagsCleared, old, old, old};
-        QTest::newRow("malformed first line: date")
-            << QByteArray("T574") << 2
-            << ack57 + "#001\t2012-05-09\t10:15:30\t7.00\tpH\t\t\t\r\n" << n << false << 3
-            << false << "pre" << QStringList{flagsCleared, old, old, old};
-        QTest::newRow("malformed first line: time")
-            << QByteArray("T574") << 2 << ack57 + "#001\t12/05/09\t101530\t7.00\tpH\t\t\t\r\n"
-            << n << false << 3 << false << "pre" << QStringList{flagsCleared, old, old, old};
+        const QByteArray silent;
+        const QByteArray otherReply = "#002\t<?\r\n" + l57("7.00\tpH\t25.1\t\xf8" "C\t", "#002");
+        rows({
+            {"value and second value", "T574", 2, ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\tREL1"),
+             true, 0, false, "1---", {"7,00|pH|0|CH1:  ", "25,1|°C|0|s", cleared, cleared}, true},
+            {"second value without reading", "T578", 2, ack57 + l57("7.00\tpH\t--\t\xf8" "C\t"),
+             true, 0, false, "----", {"7,00|pH|0|", "--|°C|1|s", cleared, cleared}, true},
+            {"empty second value, next line never comes", "T574", 2,
+             ack57 + l57("7.00\tpH\t\t\tREL2"), true, 0, false, "-2--",
+             {"7,00|pH|0|CH1:  ", flagsCleared, old, old}, false},
+            {"no reading", "T574", 1, ack57 + l57("--\tpH\t\t\t"), true, 0, false, "----",
+             {"--|pH|1|", cleared, cleared, cleared}, true},
+            {"no reading, padded", "T578", 2, ack57 + l57("---\tpH\t---\tpH\t"), true, 0, false,
+             "----", {"---|pH|1|", "---|pH|1|s", cleared, cleared}, true},
+            {"negative exponent", "T574", 1, ack57 + l57("1.5E-03\tmS\t\t\t"), true, 0, false,
+             "----", {"1,5E-03|g/l|0|", cleared, cleared, cleared}, true},
+            {"positive exponent", "T574", 1, ack57 + l57("1.5E+03\tmS\t\t\t"), true, 0, false,
+             "----", {"1,5E+03|mS|0|", cleared, cleared, cleared}, true},
+            {"stop", "T574", 1, ack57 + l57("7.00\tpH\t\t\tSTOP"), true, 0, false, "STOP",
+             {"7,00|pH|0| ", cleared, cleared, cleared}, true},
+            {"relays", "T574", 1, ack57 + l57("7.00\tpH\t\t\tREL1 REL3"), true, 0, false, "1-3-",
+             {"7,00|pH|0|CH1:    ", cleared, cleared, cleared}, true},
+            {"manual service on the first line", "T574", 2,
+             ack57 + l57("M\t2\t12/05/09\t10:00\t0"), false, 3, false, "----",
+             {maintenance, cleared, cleared, cleared}, false},
+            {"manual service on a later line", "T574", 4,
+             ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\t") + l57("M\t2\t12/05/09\t10:00\t0"), true,
+             0, false, "----", {maintenance, cleared, cleared, cleared}, true},
+            {"checksum model", "T5781", 2, ackSum + l57("7.00\tpH\t25.1\t\xf8" "C\tREL4"), true, 0,
+             false, "---4", {"7,00|pH|0|CH1:  ", "25,1|°C|0|s", cleared, cleared}, true},
+            {"noise before the acknowledgment", "T574", 1,
+             "\x15zz" + ack57 + l57("7.00\tpH\t\t\t"), true, 0, false, "----",
+             {"7,00|pH|0|", cleared, cleared, cleared}, true},
+            // Every channel but the last has a line of its own; the last is each line's
+            // second value.
+            {"T575 with 3 channels", "T575", 3,
+             ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\tREL1") + l57("8.00\tpH\t25.2\t\xf8" "C\t"),
+             true, 0, false, "1---", {"7,00|pH|0|CH1:  ", "8,00|pH|0|", "25,2|°C|0|s", cleared},
+             true},
+            {"T5751 keeps the last channel's no-value mark", "T5751", 2,
+             ackSum + l57("7.00\tpH\t--\t\xf8" "C\t"), true, 0, false, "----",
+             {"7,00|pH|0|", "--|°C|1|s", cleared, cleared}, true},
+            // Lines that mix one channel and two a line: whole at the line that fills the
+            // last channel, each value in its own channel.
+            {"4 channels, the first line without a second value", "T574", 4,
+             ack57 + l57("1\tpH\t\t\t") + l57("2\tpH\t3\tmV\t") + l57("4\tpH\t\t\t"), true, 0,
+             false, "----", {"1|pH|0|", "2|pH|0|", "3|mV|0|s", "4|pH|0|"}, true},
+            {"4 channels, only the first line with a second value", "T574", 4,
+             ack57 + l57("1\tpH\t2\tmV\t") + l57("3\tpH\t\t\t") + l57("4\tpH\t\t\t"), true, 0,
+             false, "----", {"1|pH|0|", "2|mV|0|s", "3|pH|0|", "4|pH|0|"}, true},
+            // A code that only begins with "T57" is still read by the T57 family's decoder.
+            {"unknown code beginning with T57", "T57", 2,
+             ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\t"), true, 0, false, "----",
+             {"7,00|pH|0|", "25,1|°C|0|s", cleared, cleared}, true},
+            {"silent", "T574", 2, silent, false, 5, false, "pre", {old, old, old, old}, false},
+            {"acknowledgment only", "T574", 2, ack57, false, 3, false, "----",
+             {flagsCleared, old, old, old}, false},
+            // Another controller's reply is not this one's: its lines are let pass, and the
+            // wait for this one's acknowledgment runs out as for a silent controller.
+            {"wrong address", "T574", 2, otherReply, false, 5, false, "pre", {old, old, old, old},
+             false},
+            {"another controller's reply first", "T574", 1,
+             otherReply + ack57 + l57("7.00\tpH\t\t\t"), true, 0, false, "----",
+             {"7,00|pH|0|", cleared, cleared, cleared}, true},
+            {"wrong address on the channel line", "T574", 2,
+             ack57 + l57("7.00\tpH\t\t\t", "#002"), false, 3, false, "pre",
+             {flagsCleared, old, old, old}, false},
+            // The address number of a line is read as a number, however it is written.
+            {"address #0001", "T574", 1, ack57 + l57("7.00\tpH\t\t\t", "#0001"), true, 0, false,
+             "----", {"7,00|pH|0|", cleared, cleared, cleared}, true},
+            {"address #+01", "T574", 1, ack57 + l57("7.00\tpH\t\t\t", "#+01"), true, 0, false,
+             "----", {"7,00|pH|0|", cleared, cleared, cleared}, true},
+            {"address #1.0", "T574", 1, ack57 + l57("7.00\tpH\t\t\t", "#1.0"), true, 0, false,
+             "----", {"7,00|pH|0|", cleared, cleared, cleared}, true},
+            {"address #0000000001", "T574", 1, ack57 + l57("7.00\tpH\t\t\t", "#0000000001"), true,
+             0, false, "----", {"7,00|pH|0|", cleared, cleared, cleared}, true},
+            {"garbage", "T574", 2, QByteArray("\x15\x80?@\x1b[2J~*#\r\n%&\x7f noise"), false, 5,
+             false, "pre", {old, old, old, old}, false},
+            {"truncated line", "T574", 2, ack57 + l57("7.00\tpH\t25.1\t\xf8" "C\t").left(20), false,
+             3, false, "----", {flagsCleared, old, old, old}, false},
+            {"malformed first line: date", "T574", 2,
+             ack57 + "#001\t2012-05-09\t10:15:30\t7.00\tpH\t\t\t\r\n", false, 3, false, "pre",
+             {flagsCleared, old, old, old}, false},
+            {"malformed first line: time", "T574", 2,
+             ack57 + "#001\t12/05/09\t101530\t7.00\tpH\t\t\t\r\n", false, 3, false, "pre",
+             {flagsCleared, old, old, old}, false},
+            // The acknowledgment again where a channel line is due takes the channels from the
+            // start: the line after it is not in the text then, and the reply is rejected.
+            {"acknowledgment again", "T574", 1, ack57 + ack57 + l57("7.00\tpH\t\t\t"), false, 3,
+             false, "pre", {flagsCleared, old, old, old}, false},
+        });
     }
     void t57() { run(1); }
 
     void standard_data()
     {
         columns();
-        const int n = int(B::Normal);
-        QTest::newRow("value and temperature")
-            << QByteArray("T542") << 2 << ackStd + lStd("7.00\tpH\t25.1\tREL 1") << n << true
-            << 0 << false << "1---"
-            << QStringList{"7,00|pH|0|CH1:  ", "25,1|°C|0|s", cleared, cleared};
-        QTest::newRow("temperature without reading")
-            << QByteArray("T512") << 2 << ackStd + lStd("7.00\tpH\t99999\t") << n << true << 0
-            << false << "----" << QStringList{"7,00|pH|0|", "99999|°C|1|s", cleared, cleared};
-        QTest::newRow("empty temperature, next line never comes")
-            << QByteArray("T542") << 2 << ackStd + lStd("7.00\tpH\t\tREL 2") << n << true << 0
-            << false << "-2--" << QStringList{"7,00|pH|0|CH1:  ", flagsCleared, old, old};
-        QTest::newRow("no reading")
-            << QByteArray("T542") << 1 << ackStd + lStd("99999\tpH\t\t") << n << true << 0
-            << false << "----" << QStringList{"99999|pH|1|", cleared, cleared, cleared};
-        QTest::newRow("no reading, padded")
-            << QByteArray("T552") << 1 << ackStd + lStd("999999\tpH\t") << n << true << 0
-            << false << "----" << QStringList{"999999|pH|1|", cleared, cleared, cleared};
-        QTest::newRow("negative exponent")
-            << QByteArray("T542") << 1 << ackStd + lStd("1.5E-03\tmS\t\t") << n << true << 0
-            << false << "----" << QStringList{"1,5E-03|g/l|0|", cleared, cleared, cleared};
-        QTest::newRow("positive exponent")
-            << QByteArray("T542") << 1 << ackStd + lStd("1.5E+03\tmS\t\t") << n << true << 0
-            << false << "----" << QStringList{"1,5E+03|mS|0|", cleared, cleared, cleared};
-        QTest::newRow("stop") << QByteArray("T542") << 1 << ackStd + lStd("7.00\tpH\t\tSTOP")
-                              << n << true << 0 << false << "STOP"
-                              << QStringList{"7,00|pH|0| ", cleared, cleared, cleared};
-        QTest::newRow("relays")
-            << QByteArray("T542") << 1 << ackStd + lStd("7.00\tpH\t\tREL 1 REL 4") << n << true
-            << 0 << false << "1--4" << QStringList{"7,00|pH|0|CH1:    ", cleared, cleared, cleared};
-        QTest::newRow("T57 relay words do not count")
-            << QByteArray("T542") << 1 << ackStd + lStd("7.00\tpH\t\tREL1") << n << true << 0
-            << false << "----" << QStringList{"7,00|pH|0|CH1: REL1", cleared, cleared, cleared};
-        // In manual service the controller sends no time: the slot is shown in manual service.
-        QTest::newRow("manual service") << QByteArray("T542") << 2 << ackStd + "#012\tM\r\n" << n
-                                        << false << 4 << true << "pre"
-                                        << QStringList{flagsCleared, old, old, old};
-        QTest::newRow("malformed first line: time")
-            << QByteArray("T542") << 2 << ackStd + "#012\t1:15:30\t12/05/09\t7.00\tpH\t\t\r\n"
-            << n << false << 4 << true << "pre" << QStringList{flagsCleared, old, old, old};
-        QTest::newRow("malformed first line: date")
-            << QByteArray("T542") << 2 << ackStd + "#012\t10:15:30\t120509\t7.00\tpH\t\t\r\n"
-            << n << false << 4 << true << "pre" << QStringList{flagsCleared, old, old, old};
-        QTest::newRow("silent") << QByteArray("T542") << 2 << QByteArray() << int(B::Silent)
-                                << false << 5 << false << "pre" << QStringList{old, old, old, old};
-        QTest::newRow("acknowledgment only")
-            << QByteArray("T542") << 2 << QByteArray() << int(B::AckOnly) << false << 3 << false
-            << "pre" << QStringList{flagsCleared, old, old, old};
-        // Another controller's reply is not this one's: its lines are let pass, and the wait for
-        // this one's acknowledgment runs out as for a silent controller.
-        QTest::newRow("wrong address")
-            << QByteArray("T542") << 2 << QByteArray() << int(B::WrongAddress) << false << 5
-            << false << "pre" << QStringList{old, old, old, old};
-        QTest::newRow("garbage") << QByteArray("T542") << 2 << QByteArray() << int(B::Garbage)
-                                 << false << 5 << false << "pre" << QStringList{old, old, old, old};
-        QTest::newRow("truncated line")
-            << QByteArray("T542") << 2 << QByteArray() << int(B::Truncated) << false << 3
-            << false << "pre" << QStringList{flagsCleared, old, old, old};
-        QTest::newRow("T552 has no temperature")
-            << QByteArray("T552") << 2
-            << ackStd + lStd("7.00\tpH\tREL 1") + lStd("8.00\tmV\t") << n << true << 0 << false
-            << "1---" << QStringList{"7,00|pH|0|CH1:  ", "8,00|mV|0|", cleared, cleared};
-        QTest::newRow("T512 with 4 channels, two lines without temperature")
-            << QByteArray("T512") << 4 << ackStd + lStd("7.00\tpH\t\t") + lStd("8.00\tpH\t\t")
-            << n << true << 0 << false << "----"
-            << QStringList{"7,00|pH|0|", "8,00|pH|0|", flagsCleared, old};
-        QTest::newRow("temperature after the fourth channel has no place")
-            << QByteArray("T512") << 4
-            << ackStd + lStd("1\tpH\t\t") + lStd("2\tpH\t\t") + lStd("3\tpH\t\t") +
-                   lStd("4\tpH\t5\t")
-            << n << true << 0 << false << "----"
-            << QStringList{"1|pH|0|", "2|pH|0|", "3|pH|0|", "4|pH|0|"};
+        const QByteArray silent;
+        const QByteArray otherReply = "#013\t<?\r\n#013\t10:15:30\t12/05/09\t7.00\tpH\t25.1\t\r\n";
+        rows({
+            {"value and temperature", "T542", 2, ackStd + lStd("7.00\tpH\t25.1\tREL 1"), true, 0,
+             false, "1---", {"7,00|pH|0|CH1:  ", "25,1|°C|0|s", cleared, cleared}, true},
+            {"temperature without reading", "T512", 2, ackStd + lStd("7.00\tpH\t99999\t"), true, 0,
+             false, "----", {"7,00|pH|0|", "99999|°C|1|s", cleared, cleared}, true},
+            {"empty temperature, next line never comes", "T542", 2,
+             ackStd + lStd("7.00\tpH\t\tREL 2"), true, 0, false, "-2--",
+             {"7,00|pH|0|CH1:  ", flagsCleared, old, old}, false},
+            {"no reading", "T542", 1, ackStd + lStd("99999\tpH\t\t"), true, 0, false, "----",
+             {"99999|pH|1|", cleared, cleared, cleared}, true},
+            {"no reading, padded", "T552", 1, ackStd + lStd("999999\tpH\t"), true, 0, false, "----",
+             {"999999|pH|1|", cleared, cleared, cleared}, true},
+            {"negative exponent", "T542", 1, ackStd + lStd("1.5E-03\tmS\t\t"), true, 0, false,
+             "----", {"1,5E-03|g/l|0|", cleared, cleared, cleared}, true},
+            {"positive exponent", "T542", 1, ackStd + lStd("1.5E+03\tmS\t\t"), true, 0, false,
+             "----", {"1,5E+03|mS|0|", cleared, cleared, cleared}, true},
+            {"stop", "T542", 1, ackStd + lStd("7.00\tpH\t\tSTOP"), true, 0, false, "STOP",
+             {"7,00|pH|0| ", cleared, cleared, cleared}, true},
+            {"relays", "T542", 1, ackStd + lStd("7.00\tpH\t\tREL 1 REL 4"), true, 0, false, "1--4",
+             {"7,00|pH|0|CH1:    ", cleared, cleared, cleared}, true},
+            {"T57 relay words do not count", "T542", 1, ackStd + lStd("7.00\tpH\t\tREL1"), true, 0,
+             false, "----", {"7,00|pH|0|CH1: REL1", cleared, cleared, cleared}, true},
+            // In manual service the controller sends no time: the slot is shown in manual
+            // service.
+            {"manual service", "T542", 2, ackStd + "#012\tM\r\n", false, 4, true, "pre",
+             {flagsCleared, old, old, old}, false},
+            {"malformed first line: time", "T542", 2,
+             ackStd + "#012\t1:15:30\t12/05/09\t7.00\tpH\t\t\r\n", false, 4, true, "pre",
+             {flagsCleared, old, old, old}, false},
+            {"malformed first line: date", "T542", 2,
+             ackStd + "#012\t10:15:30\t120509\t7.00\tpH\t\t\r\n", false, 4, true, "pre",
+             {flagsCleared, old, old, old}, false},
+            {"silent", "T542", 2, silent, false, 5, false, "pre", {old, old, old, old}, false},
+            {"acknowledgment only", "T542", 2, ackStd, false, 3, false, "pre",
+             {flagsCleared, old, old, old}, false},
+            {"wrong address", "T542", 2, otherReply, false, 5, false, "pre", {old, old, old, old},
+             false},
+            {"garbage", "T542", 2, QByteArray("\x15\x80?@\x1b[2J~*#\r\n%&\x7f noise"), false, 5,
+             false, "pre", {old, old, old, old}, false},
+            {"truncated line", "T542", 2, ackStd + lStd("7.00\tpH\t25.1\t").left(20), false, 3, false,
+             "pre", {flagsCleared, old, old, old}, false},
+            {"T552 has no temperature", "T552", 2,
+             ackStd + lStd("7.00\tpH\tREL 1") + lStd("8.00\tmV\t"), true, 0, false, "1---",
+             {"7,00|pH|0|CH1:  ", "8,00|mV|0|", cleared, cleared}, true},
+            {"T512 with 4 channels, two lines without temperature", "T512", 4,
+             ackStd + lStd("7.00\tpH\t\t") + lStd("8.00\tpH\t\t"), true, 0, false, "----",
+             {"7,00|pH|0|", "8,00|pH|0|", flagsCleared, old}, false},
+            {"temperature after the fourth channel has no place", "T512", 4,
+             ackStd + lStd("1\tpH\t\t") + lStd("2\tpH\t\t") + lStd("3\tpH\t\t") + lStd("4\tpH\t5\t"),
+             true, 0, false, "----", {"1|pH|0|", "2|pH|0|", "3|pH|0|", "4|pH|0|"}, true},
+            // Lines that mix: whole at the line that fills the last channel.
+            {"4 channels, the first line without temperature", "T512", 4,
+             ackStd + lStd("1\tpH\t\t") + lStd("2\tpH\t3\t") + lStd("4\tpH\t\t"), true, 0, false,
+             "----", {"1|pH|0|", "2|pH|0|", "3|°C|0|s", "4|pH|0|"}, true},
+            {"4 channels, only the first line with temperature", "T542", 4,
+             ackStd + lStd("1\tpH\t2\t") + lStd("3\tpH\t\t") + lStd("4\tpH\t\t"), true, 0, false,
+             "----", {"1|pH|0|", "2|°C|0|s", "3|pH|0|", "4|pH|0|"}, true},
+        });
     }
     void standard() { run(12); }
 
+    // A pause between two lines counts from the moment the line before came: within the
+    // time-out the reply is read on, beyond it the reading counts with what came. A line found
+    // late because the program was held busy came in time when the look before it was in
+    // time.
+    void pausesBetweenLines_data()
+    {
+        QTest::addColumn<QList<int>>("found");      // when each line was found
+        QTest::addColumn<QList<int>>("lookBefore"); // the look before each
+        QTest::addColumn<QString>("channel2");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("within the time-out") << QList<int>{100, 200, 1650} << QList<int>{0, 100, 1600}
+                                             << "8,00|pH|0|" << true;
+        QTest::newRow("past the time-out") << QList<int>{100, 200, 1750} << QList<int>{0, 100, 1710}
+                                           << QString(flagsCleared) << false;
+        QTest::newRow("found late, looked in time")
+            << QList<int>{100, 200, 4000} << QList<int>{0, 100, 1600} << "8,00|pH|0|" << true;
+    }
+    void pausesBetweenLines()
+    {
+        QFETCH(QList<int>, found);
+        QFETCH(QList<int>, lookBefore);
+        QFETCH(QString, channel2);
+        QFETCH(bool, whole);
+        ToestelGegevens &t = Toestel[slot];
+        t.Type = QStringLiteral("T552");
+        t.Idno = 12;
+        t.Kanalen = 2;
+        InstellenToestelProtocol(slot);
+        preset();
+        const QByteArray lines[] = {ackStd, lStd("7.00\tpH\t"), lStd("8.00\tpH\t")};
+        ReplyParser p(slot, 0, lineWaitMs);
+        for (int i = 0; i < 3; ++i) {
+            // Looks between the lines found nothing.
+            p.looked(lookBefore[i]);
+            p.feed(lines[i], found[i], lookBefore[i]);
+            p.looked(found[i]);
+        }
+        feedAndJudge(p, {});
+        QCOMPARE(p.verdict(), ReplyParser::Verdict::Read);
+        QCOMPARE(p.whole(), whole);
+        p.commit();
+        QCOMPARE(describe(t.Kanaal[2]), channel2);
+    }
+
+    // Until a line end comes, the parser waits for its deadline: the opening's counts from the
+    // send, each line's from the line before.
+    void deadlineFollowsTheLines()
+    {
+        ToestelGegevens &t = Toestel[slot];
+        t.Type = QStringLiteral("T552");
+        t.Idno = 12;
+        t.Kanalen = 2;
+        InstellenToestelProtocol(slot);
+        ReplyParser p(slot, 1000, lineWaitMs);
+        QCOMPARE(p.deadlineMs(), 1000 + lineWaitMs);
+        p.feed(ackStd.left(4), 1100, 1000);
+        QCOMPARE(p.verdict(), ReplyParser::Verdict::NeedsMore);
+        QCOMPARE(p.deadlineMs(), 1000 + lineWaitMs);
+        p.feed(ackStd.mid(4), 1300, 1100);
+        QCOMPARE(p.deadlineMs(), 1300 + lineWaitMs);
+        p.feed(lStd("7.00\tpH\t"), 1900, 1300);
+        QCOMPARE(p.deadlineMs(), 1900 + lineWaitMs);
+        p.feed(lStd("8.00\tpH\t") + "#099\t<?\r\n", 2000, 1900);
+        QCOMPARE(p.verdict(), ReplyParser::Verdict::Read);
+        QVERIFY(p.whole());
+        // What came after the reply is not the reply's.
+        QCOMPARE(p.taken(), (ackStd + lStd("7.00\tpH\t") + lStd("8.00\tpH\t")).size());
+    }
     void downloadNumbers_data()
     {
         QTest::addColumn<QByteArray>("field");
@@ -292,7 +459,10 @@ private slots:
         QFETCH(QByteArray, field);
         QFETCH(QString, waarde);
         QFETCH(bool, geenWaarde);
-        configureSlot(slot, "T542", 12, 1);
+        Toestel[slot].Type = QStringLiteral("T542");
+        Toestel[slot].Idno = 12;
+        Toestel[slot].Kanalen = 1;
+        InstellenToestelProtocol(slot);
         KanaalGegevens k;
         k.Waarde = "previous";
         k.Eenheid = "pH";
@@ -306,7 +476,8 @@ private slots:
         QCOMPARE(text, QByteArray("rest"));
     }
 
-    // A reading is stamped with the whole second it was decoded in, as the data file writes it.
+    // A reading is stamped with the whole second its acknowledgment came in, as the data file
+    // writes it.
     void stampedToTheSecond_data()
     {
         QTest::addColumn<QTime>("time");
@@ -318,29 +489,25 @@ private slots:
     void stampedToTheSecond()
     {
         QFETCH(QTime, time);
-        // The line's clock, with a wall time of the test's choosing.
-        struct WallClock : Clock {
-            Clock &line;
-            QDateTime wall;
-            WallClock(Clock &c, const QDateTime &w) : line(c), wall(w) {}
-            qint64 monotonicMs() const override { return line.monotonicMs(); }
-            QDateTime now() const override { return wall; }
-            void waitUntil(qint64 deadlineMs) override { line.waitUntil(deadlineMs); }
-        };
-        SimLine s(22);
-        QVERIFY(s.open());
-        s.sim.add("T574", 1, 1).rawReply = ack57 + l57("7.00\tpH\t\t\t");
-        configureSlot(slot, "T574", 1, 1);
         const QDate day(2026, 3, 4);
-        WallClock clock(s.clock, QDateTime(day, time));
+        ManualClock clock(QDateTime(day, time));
         Clock::install(&clock);
-        ZendCommando(slot, ">?");
-        const bool counted = LezenMetingT57(slot);
-        Clock::install(&s.clock);
-        QVERIFY(counted);
-        QCOMPARE(Toestel[slot].Kanaal[1].Tijdstip,
+        ToestelGegevens &t = Toestel[slot];
+        t.Type = QStringLiteral("T574");
+        t.Idno = 1;
+        t.Kanalen = 1;
+        InstellenToestelProtocol(slot);
+        ReplyParser p(slot, clock.monotonicMs(), lineWaitMs);
+        p.feed(ack57 + l57("7.00\tpH\t\t\t"), clock.monotonicMs(), clock.monotonicMs());
+        Clock::install(&m_clock);
+        QCOMPARE(p.verdict(), ReplyParser::Verdict::Read);
+        p.commit();
+        QCOMPARE(t.Kanaal[1].Tijdstip,
                  QDateTime(day, QTime(time.hour(), time.minute(), time.second())));
     }
+
+private:
+    ManualClock m_clock;
 };
 
 QTEST_GUILESS_MAIN(TestDecoders)

@@ -58,41 +58,36 @@ private slots:
         QCOMPARE(Protocol::AntwoordEinde[6], QByteArray("<?\r\n"));
     }
 
-    // How many lines a whole reply to the poll holds, acknowledgment included: pairs of
-    // channels once the lines carry a second value, one line per channel without it, and for
-    // the models whose last channel rides on every line, one line per other channel.
-    void replyLines_data()
+    // The T57 family's decoder serves every code that begins with "T57"; the protocol texts
+    // come from the model's row, and a code no row knows takes the standard texts.
+    void decoderAndTexts_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<int>("channels");
-        QTest::addColumn<bool>("secondValues");
-        QTest::addColumn<int>("lines");
-        for (const char *m : {"T512", "T542", "T574", "T578", "T5741", "T5781", "", "X1"}) {
-            QTest::addRow("%s 1 channel", m) << m << 1 << true << 2;
-            QTest::addRow("%s 3 channels paired", m) << m << 3 << true << 3;
-            QTest::addRow("%s 4 channels paired", m) << m << 4 << true << 3;
-            QTest::addRow("%s 4 channels single", m) << m << 4 << false << 5;
-        }
-        for (const char *m : {"T575", "T5751", "T5751   "}) {
-            QTest::addRow("%s 1 channel", m) << m << 1 << true << 2;
-            QTest::addRow("%s 2 channels", m) << m << 2 << true << 2;
-            QTest::addRow("%s 4 channels paired", m) << m << 4 << true << 4;
-            QTest::addRow("%s 4 channels single", m) << m << 4 << false << 4;
-        }
-        QTest::newRow("T552 paired") << "T552" << 3 << true << 4;
-        QTest::newRow("T552 single") << "T552" << 3 << false << 4;
-        QTest::newRow("channel count above 4") << "T542" << 9 << false << 5;
-        QTest::newRow("channel count 0") << "T552" << 0 << true << 2;
+        QTest::addColumn<bool>("t57");
+        QTest::addColumn<QByteArray>("acknowledgmentEnd");
+        QTest::addColumn<QByteArray>("noValue");
+        QTest::newRow("T574") << "T574" << true << QByteArray("<?\r\n") << QByteArray("--");
+        QTest::newRow("T5751 padded") << "T5751   " << true << QByteArray("<?{\r\n")
+                                      << QByteArray("--");
+        QTest::newRow("T57 alone") << "T57" << true << QByteArray("<?\r\n") << QByteArray("99999");
+        QTest::newRow("T579 unknown") << "T579" << true << QByteArray("<?\r\n")
+                                      << QByteArray("99999");
+        QTest::newRow("T542") << "T542" << false << QByteArray("<?\r\n") << QByteArray("99999");
+        QTest::newRow("X1 unknown") << "X1" << false << QByteArray("<?\r\n") << QByteArray("99999");
+        QTest::newRow("t574 lower case") << "t574" << false << QByteArray("<?\r\n")
+                                         << QByteArray("99999");
     }
-    void replyLines()
+    void decoderAndTexts()
     {
         QFETCH(QString, model);
-        QFETCH(int, channels);
-        QFETCH(bool, secondValues);
-        QFETCH(int, lines);
+        QFETCH(bool, t57);
+        QFETCH(QByteArray, acknowledgmentEnd);
+        QFETCH(QByteArray, noValue);
         Toestel[5].Type = model;
-        Toestel[5].Kanalen = qint16(channels);
-        QCOMPARE(AntwoordRegels(5, secondValues), lines);
+        InstellenToestelProtocol(5);
+        QCOMPARE(IsT57Model(model), t57);
+        QCOMPARE(Protocol::AntwoordEinde[5], acknowledgmentEnd);
+        QCOMPARE(Protocol::GeenWaardeTeken[5], noValue);
     }
 
     // No value: a value that holds the model's marker, however the controller pads it.

@@ -280,7 +280,7 @@ private slots:
         configureSlot(1, "T512", 7, 1);
         InstrumentConnection &line = InstrumentConnection::current();
         sendFrameNow(1, Protocol::PollCommando[1]);
-        line.exchangeEnded(false);
+        line.exchangeEnded(InstrumentConnection::ExchangeEnd::Rejected);
         Sim::Simulator other;
         if (reopen) {
             line.MSComm1.close();

@@ -20,12 +20,7 @@
 using namespace Hoofdmodule;
 
 namespace {
-bool poll(int slot)
-{
-    ZendCommando(qint16(slot), Protocol::PollCommando[size_t(slot)]);
-    return IsT57Model(Toestel[slot].Type) ? LezenMetingT57(qint16(slot))
-                                          : LezenMetingStandaard(qint16(slot));
-}
+bool poll(int slot) { return pollOnce(slot) == ReadResult::Counted; }
 
 // The colour of every character of the text that matches, as runs of the document.
 QList<QColor> coloursOf(const frmTerminal &t, const QString &piece)

@@ -202,18 +202,14 @@ private slots:
         configureSlot(1, model, 12, 2);
         Toestel[1].FoutTeller = 0;
         QSignalSpy lost(&line().MSComm1, &SerialPort::lost);
-        ZendCommando(1, ">?");
         const qint64 start = s.clock.monotonicMs();
-        const bool counts = IsT57Model(QString::fromLatin1(model)) ? LezenMetingT57(1)
-                                                                  : LezenMetingStandaard(1);
-        QVERIFY(!counts);
+        QCOMPARE(pollOnce(1), ReadResult::CutShort);
         QVERIFY(s.clock.monotonicMs() - start < 1500);
         QVERIFY(!line().MSComm1.isOpen());
         QCOMPARE(lost.count(), 1);
         QCOMPARE(Toestel[1].FoutTeller, 0); // not the controller's failure
         // Nothing further happens on the dead port.
-        ZendCommando(1, ">?");
-        QVERIFY(!LezenMetingStandaard(1));
+        QCOMPARE(pollOnce(1), ReadResult::CutShort);
     }
 
     void linesOfAPseudoTerminalAreIgnored()
