@@ -117,6 +117,8 @@ public:
     // one may still come, and the long rest is owed before a frame to another controller.
     qint64 restInNs(qint64 longRestNs, const QByteArray &to = {});
     bool longRestAsked() const { return m_longRest; }
+    // The last exchange was cut short: its reply may still be coming, up to its last line.
+    bool lastExchangeCutShort() const { return m_longRest && !m_sameMayGo; }
     qint64 lineClockNs() const { return m_lineClock.nsecsElapsed(); }
     // A new run of the program on the line (a main window built anew): no rest is owed to an
     // exchange of before.

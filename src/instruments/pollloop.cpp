@@ -555,8 +555,9 @@ void UitvoerenOpvraagStap()
 namespace {
 void zendPoll(qint16 slot)
 {
-    call(pollHooks().sendPoll, int(slot));
+    // Awaited from the moment the frame goes: what runs meanwhile leaves its reply alone.
     uitwisseling.sent();
+    call(pollHooks().sendPoll, int(slot));
 }
 
 // A slot the record carries whose last read failed has no relays to tell: the record and the

@@ -112,7 +112,10 @@ qint64 FrameHold::mayGoInNs(const QByteArray &to)
     const qint64 now = c.lineClockNs();
     if (m_sinceNs < 0)
         m_sinceNs = now;
-    return qMax<qint64>(0, qMin(rest, m_sinceNs + longest - now));
+    // After an exchange cut short nobody knows where its reply stood: it may still be coming up
+    // to its last line, each line a time-out after the one before.
+    const qint64 hold = c.lastExchangeCutShort() ? longest * (MaxKanalen + 1) : longest;
+    return qMax<qint64>(0, qMin(rest, m_sinceNs + hold - now));
 }
 
 void waitForQuietLine()

@@ -28,8 +28,9 @@ void ZendCommando(qint16 slot, const QByteArray &command);
 // Sends the frame now: for a caller that has waited for the line's rest itself.
 void sendFrameNow(qint16 slot, const QByteArray &command);
 // A frame held for the line's rest (see InstrumentConnection::restInNs). A line that never rests
-// holds it at most one reply time-out, counted from the hold; work that holds the caller up
-// meanwhile starts the hold anew, so the frame still waits for the rest afterwards.
+// holds it at most one reply time-out, counted from the hold (after an exchange cut short, as
+// long as the rest of its reply may take); work that holds the caller up meanwhile starts the
+// hold anew, so the frame still waits for the rest afterwards.
 class FrameHold {
 public:
     // Nanoseconds (real time) until the frame may go, 0 when it may go now. The first ask

@@ -169,12 +169,21 @@ void LinePauses::healthyControllersReadTheirOwnValues()
                                 .arg(idnoOf(slot))
                                 .arg(readIn.value(slot).size())
                                 .arg(cycles)));
-        // No frame went into a reply still coming: none had to be sent again. (A reply 2 s late
-        // may still land among a healthy controller's lines, as it would on a real line; that
-        // reply is refused and asked again, never misread.)
-        if (kind != Bad::LateBeyondTimeOut)
-            QCOMPARE(s.sim.framesOf(idnoOf(slot)).size(), cycles);
+        // No frame went into a reply still coming: none had to be sent again, also after a
+        // controller that answers later than the time-out (a reply read after its re-send may
+        // answer the frame before, and the answer to the re-send is let pass).
+        QCOMPARE(s.sim.framesOf(idnoOf(slot)).size(), cycles);
     }
+    // A re-send to the bad controller may go into what is left of its own reply (dropped before
+    // its next acknowledgment); a frame to any other never meets a reply still coming. (A
+    // controller that sends a line more than its channels take is read whole at the line of
+    // its last channel: nothing tells the short rest that one more follows.)
+    const QByteArray badAddress = QStringLiteral("#%1").arg(idnoOf(badSlot), 3, 10, QLatin1Char('0')).toLatin1();
+    QStringList intoReplies;
+    for (const QByteArray &frame : s.sim.framesIntoReplies())
+        if (!frame.startsWith(badAddress) && kind != Bad::LineTooMany)
+            intoReplies << QString::fromLatin1(frame.trimmed());
+    QVERIFY2(intoReplies.isEmpty(), qPrintable(intoReplies.join(QLatin1Char('\n'))));
 }
 
 int runLinePauses(int argc, char **argv, Sim::Delivery delivery, bool pauses, int portNumber)

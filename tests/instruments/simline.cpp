@@ -97,6 +97,10 @@ void resetLoop()
 {
     using namespace Hoofdmodule;
     resetSharedState();
+    // No exchange of another test is awaited, and no rest is owed to one (a pseudo-terminal's
+    // name comes again).
+    ResetPollCycle();
+    InstrumentConnection::current().forgetLine();
     StartLoggen = false;
     CyclusRond = CyclusVoltooid = false;
 }

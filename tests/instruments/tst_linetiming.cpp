@@ -35,6 +35,10 @@ QString instrumentSim() { return QStringLiteral(QLV2_BINARY_DIR "/tools/instrume
 
 Q_DECLARE_METATYPE(Sim::Delivery)
 
+// How an exchange ended, and how one was cut short.
+enum End { Rejected, CutShort, WholeAfterAnEarlyResend };
+enum Cut { SettingsCancelled, MeasureOffThenTransfer };
+
 class TestLineTiming : public QObject {
     Q_OBJECT
 private slots:
@@ -250,28 +254,43 @@ private slots:
         line.MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
     }
 
-    // After an exchange that did not end whole, the long rest is owed by a frame to another
+    // After a judged reply that was not read whole, the long rest is owed by a frame to another
     // controller or a command; the controller whose reply it was may be asked again after the
     // short rest (the rest of its reply comes before its next acknowledgment and is dropped
-    // there). The rest owed is the line's: closing and opening the port keeps it, and another
-    // line owes nothing.
+    // there). After an exchange cut short (a dialog, measuring off) nobody knows where the
+    // reply stood: every frame owes the long rest. A reply read whole after a re-send that went
+    // before the line had rested may answer the frame before: the long rest is owed before a
+    // frame to another controller. The rest owed is the line's: closing and opening the port
+    // keeps it, and another line owes nothing.
     void restOwedAfterAFailedExchange_data()
     {
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<int>("reopen"); // 0: open all along, 1: the same line, 2: another line
+        QTest::addColumn<int>("end");
         QTest::addColumn<bool>("longRest");
-        QTest::newRow("the same controller") << QByteArray("#007") << 0 << false;
-        QTest::newRow("another controller") << QByteArray("#008") << 0 << true;
-        QTest::newRow("a command") << QByteArray() << 0 << true;
-        QTest::newRow("another controller, port opened again") << QByteArray("#008") << 1 << true;
-        QTest::newRow("the same controller, port opened again") << QByteArray("#007") << 1
-                                                                << false;
-        QTest::newRow("a command, another line opened") << QByteArray() << 2 << false;
+        QTest::newRow("the same controller") << QByteArray("#007") << 0 << int(Rejected) << false;
+        QTest::newRow("another controller") << QByteArray("#008") << 0 << int(Rejected) << true;
+        QTest::newRow("a command") << QByteArray() << 0 << int(Rejected) << true;
+        QTest::newRow("another controller, port opened again")
+            << QByteArray("#008") << 1 << int(Rejected) << true;
+        QTest::newRow("the same controller, port opened again")
+            << QByteArray("#007") << 1 << int(Rejected) << false;
+        QTest::newRow("a command, another line opened") << QByteArray() << 2 << int(Rejected)
+                                                        << false;
+        QTest::newRow("the same controller after a cut")
+            << QByteArray("#007") << 0 << int(CutShort) << true;
+        QTest::newRow("the same controller after a cut, port opened again")
+            << QByteArray("#007") << 1 << int(CutShort) << true;
+        QTest::newRow("another controller after an early re-send read whole")
+            << QByteArray("#008") << 0 << int(WholeAfterAnEarlyResend) << true;
+        QTest::newRow("the same controller after an early re-send read whole")
+            << QByteArray("#007") << 0 << int(WholeAfterAnEarlyResend) << false;
     }
     void restOwedAfterAFailedExchange()
     {
         QFETCH(QByteArray, to);
         QFETCH(int, reopen);
+        QFETCH(int, end);
         QFETCH(bool, longRest);
         resetLoop();
         SimLine s(37);
@@ -279,8 +298,15 @@ private slots:
         QVERIFY(s.open());
         configureSlot(1, "T512", 7, 1);
         InstrumentConnection &line = InstrumentConnection::current();
+        using E = InstrumentConnection::ExchangeEnd;
         sendFrameNow(1, Protocol::PollCommando[1]);
-        line.exchangeEnded(InstrumentConnection::ExchangeEnd::Rejected);
+        line.exchangeEnded(end == CutShort ? E::CutShort : E::Rejected);
+        if (end == WholeAfterAnEarlyResend) {
+            // Sent again at once, as after a rejected reply; the reply read then may be the
+            // late answer to the first frame.
+            sendFrameNow(1, Protocol::PollCommando[1]);
+            line.exchangeEnded(E::Whole);
+        }
         Sim::Simulator other;
         if (reopen) {
             line.MSComm1.close();
@@ -297,6 +323,38 @@ private slots:
             QVERIFY2(rest > longest / 2, qPrintable(QString::number(rest)));
         else
             QVERIFY2(rest < longest / 10, qPrintable(QString::number(rest)));
+    }
+
+    // A command's echo is what its caller waited for, but nobody judges whether more of the
+    // line is on its way: its bytes rest 20 ms at least, as unasked text does, not the few
+    // character times after a poll's reply read whole.
+    void echoRestsAsBytesNobodyJudges_data()
+    {
+        QTest::addColumn<bool>("echo");
+        QTest::newRow("a command's echo") << true;
+        QTest::newRow("a poll's reply read whole") << false;
+    }
+    void echoRestsAsBytesNobodyJudges()
+    {
+        QFETCH(bool, echo);
+        resetLoop();
+        SimLine s(40);
+        QVERIFY(s.open());
+        InstrumentConnection &line = InstrumentConnection::current();
+        s.sim.send("#017\t<B\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(line.MSComm1.inBufferCount() > 0, 2000);
+        const qint64 before = line.lineClockNs();
+        line.readInput();
+        if (echo)
+            line.echoEnded();
+        else
+            line.exchangeEnded(InstrumentConnection::ExchangeEnd::Whole);
+        const qint64 after = line.lineClockNs();
+        const qint64 restEnds = after + line.restInNs(replyTimeoutNs());
+        if (echo)
+            QVERIFY2(restEnds >= before + 20'000'000, qPrintable(QString::number(restEnds - before)));
+        else
+            QVERIFY2(restEnds <= after + 5'000'000, qPrintable(QString::number(restEnds - after)));
     }
 
     // A record that falls due while the next frame waits for the line's long rest (after a
@@ -419,6 +477,95 @@ private slots:
         ZendCommando(1, Protocol::PollCommando[1]);
         QVERIFY2(held.elapsed() < 50, qPrintable(QString::number(held.elapsed())));
         QTRY_COMPARE_WITH_TIMEOUT(c.frames.size(), 2, 2000);
+    }
+
+    // At 300 baud a T574 pausing 300 ms between its lines takes seconds to reply. An exchange
+    // cut short 0.2 s into it (File > Settings closes the port and Cancel opens it again;
+    // measuring switched off and Data > Transfer at once) leaves the rest of that reply on the
+    // line: no frame goes into it, and none of it reaches the capture.
+    void slowReplyCutShort_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("settings dialog, Cancel") << int(SettingsCancelled);
+        QTest::newRow("measuring off, then Transfer") << int(MeasureOffThenTransfer);
+    }
+    void slowReplyCutShort()
+    {
+        QFETCH(int, cut);
+        resetLoop();
+        SimLine s(39, true);
+        Clock::install(nullptr);
+        s.sim.setBaud(300);
+        Sim::Controller &c = s.sim.add("T574", 7, 4);
+        c.linePauseMs = 300;
+        configureSlot(1, "T574", 7, 4);
+        QVERIFY(s.open());
+        InstrumentConnection &line = InstrumentConnection::current();
+        line.MSComm1.setSettings(QStringLiteral("300,N,8,1"));
+        Baudrate = QStringLiteral("300");
+        wirePollLoopToLine();
+
+        QByteArray captured;
+        bool cutDone = false;
+        bool replyOverAtTakeOver = false;
+        QTimer watch;
+        QElapsedTimer sinceFirstFrame;
+        connect(&watch, &QTimer::timeout, [&] {
+            const int frames = int(s.sim.receivedFrames().size());
+            if (frames >= 1 && !sinceFirstFrame.isValid())
+                sinceFirstFrame.start();
+            if (cutDone || !sinceFirstFrame.isValid() || sinceFirstFrame.elapsed() < 200)
+                return;
+            cutDone = true;
+            if (cut == SettingsCancelled) {
+                // The dialog pauses polling and closes the port; Cancel opens it again.
+                Hoofdmodule::Bezig = true;
+                ZetMetenActief(false);
+                line.MSComm1.close();
+                QTimer::singleShot(300, [&] {
+                    QVERIFY(line.MSComm1.open());
+                    Hoofdmodule::Bezig = false;
+                    ZetMetenActief(true);
+                });
+                // The loop ends once the next poll went.
+                connect(&watch, &QTimer::timeout, [&] {
+                    if (s.sim.receivedFrames().size() >= 2)
+                        Hoofdmodule::ProgrammaStoppen = true;
+                });
+            } else {
+                StartStopMeten();
+                TakeOverLine();
+                replyOverAtTakeOver = !s.onSim([](Sim::Simulator &sim) { return sim.transmitting(); });
+                // What a capture would read for as long as the reply took.
+                QElapsedTimer reading;
+                reading.start();
+                while (reading.elapsed() < 4000) {
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                    line.readInput();
+                    captured += line.BufferRS232;
+                    line.BufferRS232.clear();
+                }
+                Hoofdmodule::ProgrammaStoppen = true;
+            }
+        });
+        watch.start(5);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, [] { Hoofdmodule::ProgrammaStoppen = true; });
+        giveUp.start(30000);
+        StartenMeten();
+        watch.stop();
+        line.MSComm1.close();
+        Baudrate = QStringLiteral("9600");
+        QVERIFY(cutDone);
+        if (cut == SettingsCancelled) {
+            QVERIFY2(s.sim.receivedFrames().size() >= 2, "no poll after the dialog");
+            const QList<QByteArray> into = s.sim.framesIntoReplies();
+            QVERIFY2(into.isEmpty(), into.join(' ').constData());
+        } else {
+            QVERIFY(replyOverAtTakeOver);
+            QCOMPARE(captured, QByteArray());
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 // A reply is tried when news may have made it whole (a line came, its wait timed out), never
 // again on the same bytes: a controller that sends one line a channel, or pauses between its
-// lines, costs a try a line at most, not a loop that spins until the line comes.
+// lines, costs a try a line at most, not a loop that spins until the line comes. And a reply is
+// read at the line that fills its last channel, also when its lines mix one channel and two a
+// line: no exchange waits for a line that never comes.
 #include "core/shared.h"
 #include "core/slots.h"
 #include "instruments/connection.h"
@@ -8,6 +10,7 @@
 #include "platform/clock.h"
 #include "simline.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QMap>
 #include <QtTest>
@@ -27,6 +30,9 @@ const Model models[] = {{"T512", 4}, {"T542", 2}, {"T552", 3}, {"T574", 4}, {"T5
 
 int idnoOf(int slot) { return 40 + slot; }
 
+// How a controller's channel lines carry their second values.
+enum class Lines { Filled, OneAChannel, FirstAlone, FirstPaired };
+
 // Channel k of each controller sends idno.k.
 QByteArray valueOf(int idno, int channel)
 {
@@ -36,6 +42,7 @@ QByteArray valueOf(int idno, int channel)
 } // namespace
 
 Q_DECLARE_METATYPE(Sim::Delivery)
+Q_DECLARE_METATYPE(Lines)
 
 class TestReplyTries : public QObject {
     Q_OBJECT
@@ -50,21 +57,24 @@ private slots:
 
     void atMostOneTryPerLine_data()
     {
-        QTest::addColumn<bool>("secondValues");
+        QTest::addColumn<Lines>("lines");
         QTest::addColumn<Sim::Delivery>("delivery");
         QTest::addColumn<int>("pauseMs");
-        for (bool second : {true, false}) {
-            const char *lines = second ? "second values filled" : "one line a channel";
-            QTest::addRow("%s, UART groups", lines) << second << Sim::Delivery::Uart << 0;
-            QTest::addRow("%s, byte by byte", lines) << second << Sim::Delivery::Bytes << 0;
-            QTest::addRow("%s, USB packets", lines) << second << Sim::Delivery::UsbPackets << 0;
-            QTest::addRow("%s, 200 ms between lines", lines)
-                << second << Sim::Delivery::Lines << 200;
+        const std::pair<Lines, const char *> kinds[] = {
+            {Lines::Filled, "second values filled"},
+            {Lines::OneAChannel, "one line a channel"},
+            {Lines::FirstAlone, "only the first line without a second value"},
+            {Lines::FirstPaired, "only the first line with a second value"}};
+        for (const auto &[lines, name] : kinds) {
+            QTest::addRow("%s, UART groups", name) << lines << Sim::Delivery::Uart << 0;
+            QTest::addRow("%s, byte by byte", name) << lines << Sim::Delivery::Bytes << 0;
+            QTest::addRow("%s, USB packets", name) << lines << Sim::Delivery::UsbPackets << 0;
+            QTest::addRow("%s, 200 ms between lines", name) << lines << Sim::Delivery::Lines << 200;
         }
     }
     void atMostOneTryPerLine()
     {
-        QFETCH(bool, secondValues);
+        QFETCH(Lines, lines);
         QFETCH(Sim::Delivery, delivery);
         QFETCH(int, pauseMs);
         resetLoop();
@@ -77,7 +87,8 @@ private slots:
             Sim::Controller &c = s.sim.add(m.code, idnoOf(slot), m.channels);
             for (int k = 1; k <= m.channels; ++k)
                 c.channel[size_t(k - 1)].value = valueOf(idnoOf(slot), k);
-            c.secondValues = secondValues;
+            c.secondValues = lines == Lines::Filled || lines == Lines::FirstAlone;
+            c.firstLineDiffers = lines == Lines::FirstAlone || lines == Lines::FirstPaired;
             c.linePauseMs = pauseMs;
             configureSlot(slot, m.code, idnoOf(slot), m.channels);
         }
@@ -86,20 +97,40 @@ private slots:
         Clock::install(nullptr);
         Baudrate = QStringLiteral("9600");
 
-        // The lines of each controller's reply, as its simulator sends them.
+        // The lines of each controller's reply as its simulator sends them, and the time they
+        // take on the line with the controller's pauses.
         QMap<int, int> linesOf;
+        QMap<int, qint64> wireMsOf;
         s.onSim([&](Sim::Simulator &sim) {
-            for (int d = 1; d <= slot; ++d)
-                linesOf[d] = int(sim.find(idnoOf(d))->normalReply().count('\n'));
+            for (int d = 1; d <= slot; ++d) {
+                const QByteArray reply = sim.find(idnoOf(d))->normalReply();
+                linesOf[d] = int(reply.count('\n'));
+                wireMsOf[d] = reply.size() * 10 * 1000 / 9600 + linesOf[d] * pauseMs;
+            }
         });
 
         wirePollLoopToLine();
         PollHooks &h = pollHooks();
         QMap<int, int> tries;
+        QElapsedTimer sentAt;
+        QStringList slow;
+        const auto send = h.sendPoll;
+        h.sendPoll = [&](int d) {
+            send(d);
+            sentAt.start();
+        };
         const auto read = h.readReply;
         h.readReply = [&](int d) {
             ++tries[d];
-            return read(d);
+            const ReadResult r = read(d);
+            // Read at its last line, not at the time-out of a wait for a line that never comes
+            // (1.5 s after the last one): its wire time, and room for a loaded machine.
+            if (r != ReadResult::Waiting && sentAt.elapsed() > wireMsOf[d] + 750)
+                slow << QStringLiteral("%1: %2 ms for a reply of %3 ms")
+                            .arg(Toestel[d].Type)
+                            .arg(sentAt.elapsed())
+                            .arg(wireMsOf[d]);
+            return r;
         };
         int cycles = 0;
         QStringList misread;
@@ -141,6 +172,7 @@ private slots:
                                .arg(exchanges);
         }
         QVERIFY2(tooMany.isEmpty(), qPrintable(tooMany.join(QLatin1Char('\n'))));
+        QVERIFY2(slow.isEmpty(), qPrintable(slow.join(QLatin1Char('\n'))));
         // The T575 models read no more channels than their lines carry: every other value was
         // read where it belongs.
         QVERIFY2(misread.isEmpty(), qPrintable(misread.join(QLatin1Char('\n'))));

@@ -131,20 +131,26 @@ private slots:
         writeSettings(false);
         ScriptedDialogProvider dialogs;
         WiredProgram w;
-        InstrumentConnection &line = InstrumentConnection::current();
-        QTimer driver;
         bool cleared = false;
         int mostErrors = 0;
-        connect(&driver, &QTimer::timeout, &w, [&] {
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
             mostErrors = qMax(mostErrors, int(Toestel[1].FoutTeller));
-            if (cleared || !ReplyAwaited() || !line.BufferRS232.isEmpty())
-                return;
-            // The reply comes while the program is held; then the buffers are cleared.
-            cleared = true;
-            ::usleep(300'000);
-            w.WissenBuffersComm();
         });
-        QTimer::singleShot(500, &w, [&driver] { driver.start(0); });
+        // Once the program polls, a poll's frame goes out and its reply comes while the
+        // program is held; then the buffers are cleared, as Data > Log clears them.
+        QTimer::singleShot(500, &w, [&] {
+            watch.start(0);
+            PollHooks &h = pollHooks();
+            h.sendPoll = [&w, &cleared, send = h.sendPoll](int slot) {
+                send(slot);
+                if (cleared)
+                    return;
+                cleared = true;
+                ::usleep(300'000);
+                w.WissenBuffersComm();
+            };
+        });
         QTimer::singleShot(4000, &w, [&w] { w.mnuFileExit_Click(); });
         w.MDIForm_Load({});
         sim.kill();

@@ -173,7 +173,10 @@ QString runScriptLine(Simulator &sim, const QByteArray &line,
     } else if (cmd == "stop" && w.size() >= 3) {
         c->stop = onOff(w[2]);
     } else if (cmd == "second" && w.size() >= 3) {
-        c->secondValues = onOff(w[2]);
+        // firstalone: the first line without a second value, the others with one; firstpaired:
+        // the other way round.
+        c->firstLineDiffers = w[2] == "firstalone" || w[2] == "firstpaired";
+        c->secondValues = c->firstLineDiffers ? w[2] == "firstalone" : onOff(w[2]);
     } else if (cmd == "maintenance" && w.size() >= 3) {
         c->maintenance = onOff(w[2]);
     } else if (cmd == "late" && w.size() >= 3) {

@@ -19,8 +19,10 @@
 //   late IDNO MS                  show IDNO                quit
 //   pause IDNO MS                 the line idle MS (0..1000) after each line the controller
 //                                 sends in answer to a frame, before its next line
-//   second IDNO on|off            off: a line of its own for every channel, the second value
-//                                 (temperature) fields empty
+//   second IDNO on|off|firstalone|firstpaired
+//                                 off: a line of its own for every channel, the second value
+//                                 (temperature) fields empty; firstalone: only the first line
+//                                 without a second value; firstpaired: only the first with one
 // The log memory and transmissions:
 //   log IDNO DD/MM/YY HH:MM:SS V1 [V2 V3 V4]   a record ("-" for no value)
 //   logflag IDNO CH FLAG          logrelays IDNO TEXT      (T57 family: of the last record)

@@ -49,6 +49,11 @@ QByteArray Controller::acknowledgment(const QByteArray &command) const
     return line + "\r\n";
 }
 
+bool Controller::pairedLine(bool first) const
+{
+    return first && firstLineDiffers ? !secondValues : secondValues;
+}
+
 QList<QByteArray> Controller::channelLines() const
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -94,8 +99,11 @@ QList<QByteArray> Controller::channelLines() const
             for (int i = 1; i < n; ++i)
                 pairs.append({i, n});
         } else {
-            for (int i = 1; i <= n; i += secondValues ? 2 : 1)
-                pairs.append({i, secondValues && i + 1 <= n ? i + 1 : 0});
+            for (int i = 1; i <= n;) {
+                const bool paired = pairedLine(pairs.isEmpty());
+                pairs.append({i, paired && i + 1 <= n ? i + 1 : 0});
+                i += paired ? 2 : 1;
+            }
         }
         bool first = true;
         for (const auto &[a, b] : pairs) {
@@ -118,15 +126,16 @@ QList<QByteArray> Controller::channelLines() const
         return lines;
     }
     const bool withTemperature = !model.startsWith("T552");
-    const bool paired = withTemperature && secondValues;
     bool first = true;
-    for (int i = 1; i <= n; i += paired ? 2 : 1) {
+    for (int i = 1; i <= n;) {
+        const bool paired = withTemperature && pairedLine(first);
         QByteArray line = head + stamp + valueOf(i) + '\t' + channel[size_t(i - 1)].unit + '\t';
         if (withTemperature)
             line += (paired && i + 1 <= n ? valueOf(i + 1) : QByteArray()) + '\t';
         line += statusOf(i, first) + "\r\n";
         lines << line;
         first = false;
+        i += paired ? 2 : 1;
     }
     return lines;
 }
@@ -437,8 +446,15 @@ void Simulator::clearFrames()
 {
     QMutexLocker lock(&m_framesLock);
     m_frames.clear();
+    m_framesIntoReplies.clear();
     for (auto &c : m_controllers)
         c->frames.clear();
+}
+
+QList<QByteArray> Simulator::framesIntoReplies() const
+{
+    QMutexLocker lock(&m_framesLock);
+    return m_framesIntoReplies;
 }
 
 QList<QByteArray> Simulator::receivedFrames() const
@@ -623,6 +639,9 @@ void Simulator::handleFrame(const QByteArray &frame)
     {
         QMutexLocker lock(&m_framesLock);
         m_frames.append(frame);
+        // On a real line this frame would have met bytes still on their way.
+        if (crossedBy(m_paceClock.nsecsElapsed()) < m_out.size())
+            m_framesIntoReplies.append(frame);
     }
     // The pseudo-terminal hands over the frame at once; a real line has only just begun to.
     if (m_baud > 0)

@@ -85,6 +85,9 @@ struct Controller {
     // one line serves two channels. When false, every channel has a line of its own with the
     // second value's fields empty, as a controller without a temperature sensor sends them.
     bool secondValues = true;
+    // The first channel line goes the other way: without a second value when the others carry
+    // one, with one when they do not (a controller whose first sensor differs).
+    bool firstLineDiffers = false;
     // The maintenance record's fields after "M" (phase, end date, end time, fourth field).
     QByteArray maintenanceFields = "2\t12/05/09\t10:00\t0";
     // Sends its no-value marker padded by one character ("---", "999999"), as some firmware does.
@@ -125,6 +128,8 @@ struct Controller {
     QByteArray normalReply() const;
     QByteArray acknowledgment(const QByteArray &command) const;
     QList<QByteArray> channelLines() const;
+    // Whether a channel line (the first one, or a later one) carries a second value.
+    bool pairedLine(bool first) const;
     // The lines (CR LF included) in which the controller transmits its log memory: for the
     // standard models a header line and one "LOG." line per record, for the T57 family one
     // "LOG." line per channel line of each record, every line starting with the address field.
@@ -165,6 +170,9 @@ public:
     // while the simulator serves the line in its own.
     QList<QByteArray> receivedFrames() const;
     QList<QByteArray> framesOf(int idno) const;
+    // The frames that came while a reply was still on its way on the line (paced lines only):
+    // on a real line they would have met it.
+    QList<QByteArray> framesIntoReplies() const;
     void clearFrames();
     // Closes the line at once.
     void hangUp();
@@ -247,6 +255,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_timer;
     mutable QMutex m_framesLock; // m_frames and the controllers' frames
     QList<QByteArray> m_frames;
+    QList<QByteArray> m_framesIntoReplies;
     std::vector<std::unique_ptr<Controller>> m_controllers; // stable addresses
 };
 
