@@ -496,7 +496,7 @@ void installSettingsDialogHooks(mdiQLV2 &w)
         return w.poortOpen();
     };
     h.closeFiles = [] { DataLog::instance().close(); };
-    h.reopenDataFile = [] { DataLog::instance().open(); };
+    h.reopenDataFile = [] { DataLog::instance().reopen(); };
     h.wakeLogTimer = [&w] { w.wakeLogTimer(); };
     h.mainTexts = [&w] { w.LaadStrings(); };
     h.rackWindow = [](int slot, bool shown) { showRack(slot, shown); };

@@ -968,12 +968,12 @@ private slots:
         QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("cause");
         QTest::newRow("the file's sync") << int(SyncFaults::Kind::File) << EIO << false
-                                         << "%1 cannot be written!";
+                                         << "The disk reports an error (input/output): %1 cannot be written!";
         QTest::newRow("the file's sync, disk full") << int(SyncFaults::Kind::File) << ENOSPC
                                                     << false
                                                     << "The disk is full: %1 cannot be written!";
         QTest::newRow("the folder's sync") << int(SyncFaults::Kind::Folder) << EIO << true
-                                           << "%1 cannot be written!";
+                                           << "The disk reports an error (input/output): %1 cannot be written!";
     }
     void saveWithARefusedSync()
     {
