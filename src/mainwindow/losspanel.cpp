@@ -22,6 +22,10 @@ void show()
         return;
     const QString text = LossText(state);
     panel->setText(text);
+    // Read whole: the other panels give way to it, and where the window is too narrow for
+    // that, its tool tip holds it.
+    panel->setToolTip(text);
+    panel->setMinimumWidth(panel->sizeHint().width());
     panel->setVisible(!text.isEmpty());
 }
 
@@ -30,14 +34,15 @@ void show()
 QString LossText(const LossState &s)
 {
     QStringList parts;
+    // What holds now first: in a narrow window the end of the note is cut.
+    if (s.lineLostAt.isValid())
+        parts << Taaltekst(587).replace(QLatin1Char('#'), DateTimeText::format(s.lineLostAt));
     if (s.unwritten > 0) {
         QString text = Taaltekst(s.resumedAt.isValid() ? 584 : 502);
         text.replace(QStringLiteral("##"), QString::number(s.unwritten));
         text.replace(QLatin1Char('#'), DateTimeText::format(s.resumedAt));
         parts << text;
     }
-    if (s.lineLostAt.isValid())
-        parts << Taaltekst(587).replace(QLatin1Char('#'), DateTimeText::format(s.lineLostAt));
     return parts.join(QStringLiteral(" | "));
 }
 
