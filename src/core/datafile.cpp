@@ -97,6 +97,9 @@ QString SchrijfFoutTekst(const QString &path, int errnum)
     case EROFS:
         index = 581; // the disk can only be read
         break;
+    case EIO:
+        index = 586; // the disk itself reports an error
+        break;
     case EISDIR:
     case ENOTEMPTY:
     case EEXIST:
@@ -309,9 +312,12 @@ bool DataLog::open()
 {
     m_failing = false;
     m_unwritten = 0;
+    m_resumedAt = QDateTime();
     emit unwrittenRecordsChanged(0);
     return openFile(currentDataFile());
 }
+
+bool DataLog::reopen() { return openFile(currentDataFile()); }
 
 void DataLog::close() { m_file.close(); }
 
@@ -398,6 +404,14 @@ bool DataLog::convertToUtf8()
     return openFile(path) && done.ok;
 }
 
+void DataLog::tellDamagedEnd(const QString &path)
+{
+    // Without waiting, as any record's failure: polling goes on underneath.
+    WindowHost::current().message(withNames(585, path, QString()),
+                                  MsgBox::OkOnly | MsgBox::Exclamation | MsgBox::DoNotWait,
+                                  Meetbestandsnaam);
+}
+
 void DataLog::recordFailed(const QString &path)
 {
     ++m_unwritten;
@@ -482,17 +496,37 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
     // Written whole and synced: users log for days on PCs that may lose power, and a record
     // counts as written once it is on the disk. One that the disk refused, at the write or at
     // the sync, is cut back off the file, so nothing half is left for the next one to join.
-    if (!SafeFile::append(m_file, bytes, before)) {
+    qint64 left = 0;
+    bool partLeft = false;
+    if (!SafeFile::append(m_file, bytes, before, &left)) {
         m_errno = errno;
         m_error = QString::fromLocal8Bit(std::strerror(m_errno));
         lock.release();
-        m_file.close();
-        recordFailed(path);
-        return false;
+        if (left == 0) {
+            m_file.close();
+            recordFailed(path);
+            return false;
+        }
+        // The disk refused the record and then refused to let it be cut back off. What got
+        // in stays, and is a line of the file that the reader takes for a record: the record
+        // keeps its table row, so that the table and the file count their records alike. A
+        // part of one is counted as not written too (its values are not all in the file);
+        // the next record starts a line of its own after it.
+        tellDamagedEnd(path);
+        partLeft = left < bytes.size();
+        if (partLeft) {
+            ++m_unwritten;
+            emit unwrittenRecordsChanged(m_unwritten);
+        }
+    } else if (m_failing && m_unwritten > 0) {
+        // Records are written again after some were not: the user coming back to the
+        // program should see when, and how many are missing.
+        m_resumedAt = Clock::current().now();
+        emit writingResumed(m_unwritten);
     }
     lock.release();
     m_startNewLine = false;
-    m_failing = false;
+    m_failing = partLeft;
     // Closed and reopened after every record, by the expanded name: a "#date#" file moves on
     // to the new day's file here.
     m_file.close();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -51,28 +52,40 @@ QString BestandUitCommando(const QString &text);
 // edits in the file's place), and goes to disk as one whole, synced line; a record that cannot
 // be written (the write or the sync refused, or the lock held too long) leaves nothing of
 // itself in the file, is counted and told without waiting, and the next record tries again.
+// When the disk refuses to cut a refused record back off as well, the record stays in the
+// file, keeps its table row (so the table and the file count their records alike) and is told
+// as a damaged end of the file; what is left of a record cut short counts as not written too.
 class DataLog : public QObject {
     Q_OBJECT
 public:
     static DataLog &instance();
 
-    // Opens currentDataFile() for appending and clears the count of records not
-    // written. False (errorString() says why) when it cannot be opened.
+    // Opens currentDataFile() for appending for a new run of logging: the count of records
+    // not written starts again. False (errorString() says why) when it cannot be opened.
     bool open();
+    // Opens it again within the same run (after a dialog closed every file): the count stays.
+    bool reopen();
     void close();
     bool isOpen() const { return m_file.isOpen(); }
     QString fileName() const { return m_file.fileName(); }
     QString errorString() const { return m_error; }
 
     // Appends one record ("" a measurement, "Stop" the stop record; slot 0 all slots, else only
-    // that slot may carry values), stamped with MeetTijdstip. True when it is on disk.
+    // that slot may carry values), stamped with MeetTijdstip. True when it is in the file (on
+    // the disk, unless the file's end was told as damaged).
     bool SchrijfMeting(const QString &tekst, int slot);
 
     int unwrittenRecords() const { return m_unwritten; }
+    // When records were written again after the last ones that were not; invalid while
+    // records are refused, or when none was refused in this run.
+    QDateTime resumedAt() const { return m_resumedAt; }
 
 signals:
     // The number of records that could not be written since logging started.
     void unwrittenRecordsChanged(int count);
+    // A record was written after `missing` records of this run were not (resumedAt() says
+    // when).
+    void writingResumed(int missing);
     // The user cancelled the reopen question: logging is off (LoggenActief is False).
     void loggingSwitchedOff();
     // Another program renamed, moved or deleted the file being logged; the records go to a
@@ -93,6 +106,8 @@ private:
     QString heldFilePath() const;
     void tellMoved();
     void recordFailed(const QString &path);
+    // The disk refused a record and the cut back off the file too: the file's end is damaged.
+    void tellDamagedEnd(const QString &path);
     // Rewrites the open Windows-1252 file as UTF-8 behind the mark (written aside, then put in
     // its place) and opens it again for appending. False (m_errno says why) when it could not.
     bool convertToUtf8();
@@ -103,6 +118,7 @@ private:
     bool m_utf8 = false;         // the open file starts with the UTF-8 mark
     int m_errno = 0;             // the system's error number of the last failure
     int m_unwritten = 0;
+    QDateTime m_resumedAt;
     QString m_error;
 };
 

@@ -3,9 +3,12 @@
 #include "platform/pump.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,10 +30,16 @@ SafeFile::Outcome fill(int fd, const QString &temporary,
                        const std::function<bool(QFile &)> &write, const QString &like)
 {
     struct stat model {};
-    // The new file keeps the permissions of the one it stands in for.
+    // The new file keeps the owner, group and permissions of the one it stands in for: saved
+    // by another user (or by root), a file its owner could append to before must stay so.
+    // Where the system refuses the owner, the group may still be kept (a member may give it).
     if (!like.isEmpty() && ::stat(nativeName(like).constData(), &model) == 0
-        && S_ISREG(model.st_mode))
+        && S_ISREG(model.st_mode)) {
+        if (::fchown(fd, model.st_uid, model.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), model.st_gid);
+        // After the owner: a change of owner clears the set-id bits.
         ::fchmod(fd, model.st_mode & 07777);
+    }
     QFile out;
     bool ok = out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                        QFileDevice::DontCloseHandle);
@@ -118,8 +127,10 @@ bool syncFolder(const QString &path)
 {
     const int fd = ::open(nativeName(folderOf(path)).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder the user may write in but not read (a drop folder) cannot be opened to be
+    // synced: the name is there, and keeping it on the disk is left to the system.
     if (fd < 0)
-        return false;
+        return errno == EACCES || errno == EPERM;
     const int result = ::fsync(fd);
     const int failure = errno;
     ::close(fd);
@@ -140,6 +151,49 @@ Outcome renameOver(const QString &from, const QString &to)
     return {};
 }
 
+QString temporaryName(const QString &path, qint64 pid, quint32 unique)
+{
+    return path + QStringLiteral(".~%1-%2.tmp").arg(pid).arg(unique, 0, 36);
+}
+
+int removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + QStringLiteral(".~");
+    const QString suffix = QStringLiteral(".tmp");
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    const QStringList names = folder.entryList({prefix + QStringLiteral("*") + suffix},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        // Only names this writer makes: the process number, a dash and a number of its own.
+        const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const qsizetype dash = middle.indexOf(QLatin1Char('-'));
+        bool numbered = false, unique = false;
+        const qint64 pid = middle.left(dash).toLongLong(&numbered);
+        middle.mid(dash + 1).toUInt(&unique, 36);
+        if (dash <= 0 || !numbered || !unique || pid <= 0)
+            continue;
+        const QString full = folder.filePath(name);
+        const int fd = ::open(nativeName(full).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // One that is being written is locked by its writer. One that is not was left by a
+        // write that never ended, unless its writer has only just made it: then that writer
+        // still runs, and it is young.
+        struct stat st {};
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool writerGone = ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        const bool old = ::fstat(fd, &st) == 0
+                         && QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) > 60;
+        if (free && (writerGone || old || pid == QCoreApplication::applicationPid())
+            && ::unlink(nativeName(full).constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 Outcome replace(const QString &path, const std::function<bool(QFile &)> &write,
                 const QString &temporary)
 {
@@ -154,14 +208,18 @@ Outcome replace(const QString &path, const std::function<bool(QFile &)> &write,
     if (!temporary.isEmpty()) {
         written = writeTemporary(temporary, write, target);
     } else {
+        // What a killed or crashed write left beside the file goes before a new one is made.
+        removeStaleTemporaries(target);
         // A name of its own beside the file, so that two copies of the program writing one
-        // file never share a temporary.
+        // file never share a temporary; locked while it is written, so that the other copy
+        // knows it is no leftover.
         for (int tries = 0;; ++tries) {
-            made = target + QLatin1Char('.')
-                   + QString::number(QRandomGenerator::global()->generate() % 0x1000000, 36);
+            made = temporaryName(target, QCoreApplication::applicationPid(),
+                                 QRandomGenerator::global()->generate() % 0x1000000);
             const int fd = ::open(nativeName(made).constData(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
+                ::flock(fd, LOCK_EX | LOCK_NB);
                 written = fill(fd, made, write, target);
                 break;
             }
@@ -184,8 +242,10 @@ Outcome replace(const QString &path, const QByteArray &bytes)
     return replace(path, [&](QFile &out) { return writeWhole(out, bytes); });
 }
 
-bool append(QFile &file, QByteArrayView bytes, qint64 before)
+bool append(QFile &file, QByteArrayView bytes, qint64 before, qint64 *left)
 {
+    if (left)
+        *left = 0;
     bool ok = writeWhole(file, bytes);
     int failure = errno;
     // A record counts as written once it is on the disk, not in the system's cache. A device
@@ -198,8 +258,15 @@ bool append(QFile &file, QByteArrayView bytes, qint64 before)
         return true;
     // Cut back to the last whole record, so nothing half (or unsynced) is left for the next
     // one to join; the cut itself goes to the disk as far as it can.
-    if (!file.isSequential() && file.resize(before))
-        ::fdatasync(file.handle());
+    if (!file.isSequential()) {
+        if (::ftruncate(file.handle(), before) == 0) {
+            ::fdatasync(file.handle());
+        } else if (left) {
+            struct stat st {};
+            *left = ::fstat(file.handle(), &st) == 0 ? qMax<qint64>(0, st.st_size - before)
+                                                     : qint64(bytes.size());
+        }
+    }
     errno = failure != 0 ? failure : EIO;
     return false;
 }

@@ -45,19 +45,30 @@ Outcome renameOver(const QString &from, const QString &to);
 
 // A whole file replaced in one step by what `write` writes: through writeTemporary (under
 // `temporary`, or a new name of its own beside `path` when none is given) and renameOver. A
-// name that is a symbolic link keeps naming the file it names, which is the one replaced. On
-// any failure the old file (if any) is as it was and no temporary is left.
+// name that is a symbolic link keeps naming the file it names, which is the one replaced, with
+// its owner, group and permissions where the system allows. On any failure the old file (if
+// any) is as it was and no temporary is left. Temporaries of its own that a killed write left
+// beside the file are removed first.
 Outcome replace(const QString &path, const std::function<bool(QFile &)> &write,
                 const QString &temporary = QString());
 Outcome replace(const QString &path, const QByteArray &bytes);
 
-// Syncs the folder that holds `path`; a file system that cannot sync folders counts as done.
+// The name of replace()'s own temporary for `path`, made by process `pid`.
+QString temporaryName(const QString &path, qint64 pid, quint32 unique);
+// Removes the temporaries of replace() beside `path` whose write never ended (their process
+// is gone, or they are unlocked and over a minute old); returns how many went. One that
+// another running copy of the program is writing stays.
+int removeStaleTemporaries(const QString &path);
+
+// Syncs the folder that holds `path`; a file system that cannot sync folders, and a folder
+// the user may not open, count as done.
 bool syncFolder(const QString &path);
 
 // Appends `bytes` whole to a file open for appending (unbuffered) whose length is `before`,
 // and syncs them to the disk. On any failure, the sync's included, the file is cut back to
-// `before` and false returned, errno saying why.
-bool append(QFile &file, QByteArrayView bytes, qint64 before);
+// `before` and false returned, errno saying why. When the cut itself is refused, `left`
+// receives how many of the bytes stay in the file (else 0).
+bool append(QFile &file, QByteArrayView bytes, qint64 before, qint64 *left = nullptr);
 
 // How long a lock is waited for, at most (milliseconds of real time).
 qint64 lockWaitMs();

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cerrno>
 #include <charconv>
@@ -404,12 +405,41 @@ QString untitledName()
     return QDir(DataMap).absoluteFilePath(QStringLiteral("Untitled.csv"));
 }
 
+// What a line of a positional section can hold. A value that cannot be what its line holds
+// means the lines are not where the writer put them (lines added by another version, or lost):
+// the file is damaged, though every value still reads as something.
+bool isPort(const QString &v)
+{
+    static const QRegularExpression port(QStringLiteral("^COM[0-9]+$"));
+    return v.isEmpty() || port.match(v).hasMatch();
+}
+
+bool isWholeNumber(const QString &v)
+{
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+$"));
+    return number.match(v).hasMatch();
+}
+
+// The Boolean texts of this writer and of the older ones, which wrote them in the language of
+// the system (Dutch "Waar"/"Onwaar", French "Vrai"/"Faux", German "Wahr"/"Falsch").
+bool isBooleanText(const QString &v)
+{
+    static const char *const words[] = {"true", "false", "waar",   "onwaar", "vals", "vrai",
+                                        "faux", "wahr",  "falsch", "unwahr", "-1",   "0", "1"};
+    const QString lower = v.toLower();
+    for (const char *w : words)
+        if (lower == QLatin1String(w))
+            return true;
+    return false;
+}
+
 class SettingsReader {
 public:
     explicit SettingsReader(const QString &text) : r(text) {}
 
     QStringList seen; // the headers of the sections read
     QString cutIn;    // the section the file ended in before it had all its lines
+    QString wrongIn;  // the first section with a value that cannot be what its line holds
 
     void run()
     {
@@ -438,11 +468,12 @@ private:
                 TaalIndex = ZoekTaalIndex(valueOf(r.next()));
         } else if (header == QLatin1String("[COMMUNICATION]")) {
             if (r.more())
-                SeriePoort = ControleerCommPoort(valueOf(r.next()));
+                SeriePoort = ControleerCommPoort(checked(valueOf(r.next()), isPort, header));
             if (r.more())
-                Baudrate = ControleerBaudrate(valueOf(r.next()));
+                Baudrate = ControleerBaudrate(checked(valueOf(r.next()), isWholeNumber, header));
             if (r.more())
-                MeetInterval = checkInterval(TekstNaarLong(valueOf(r.next())));
+                MeetInterval = checkInterval(
+                    TekstNaarLong(checked(valueOf(r.next()), isWholeNumber, header)));
         } else if (header == QLatin1String("[MAIN]")) {
             LeesVensterPositie(r, WindowSettings::mainWindow, host.screenTwips());
             host.mainWindowRead();
@@ -492,15 +523,33 @@ private:
         return QString();
     }
 
+    // The value, noting the section as damaged when it cannot be what its line holds.
+    QString checked(const QString &value, bool (*fits)(const QString &), const QString &section)
+    {
+        if (!fits(value) && wrongIn.isEmpty())
+            wrongIn = section;
+        return value;
+    }
+
     QString fileSection()
     {
-        for (int n = 1; n <= 7; ++n) {
+        static const QString header = QStringLiteral("[FILE]");
+        // A schedule read as set whose time does not follow was not written so: shown set
+        // with no time, it would be changed by the next save.
+        bool startSet = false, stopSet = false;
+        int n = 1;
+        QString endedBy;
+        for (; n <= 7; ++n) {
             if (!r.more())
                 break;
             const QString line = r.next();
-            if (IsSectieKop(line))
-                return line;
-            const QString value = valueOf(line);
+            if (IsSectieKop(line)) {
+                endedBy = line;
+                break;
+            }
+            QString value = valueOf(line);
+            if (n >= 2 && n <= 5)
+                value = checked(value, isBooleanText, header);
             switch (n) {
             case 1:
                 if (!BestandOpCommando)
@@ -509,8 +558,8 @@ private:
                 break;
             case 2: StartLoggen = TekstNaarBoolean(value) && !BestandOpCommando; break;
             case 3: LaadBestand = TekstNaarBoolean(value); break;
-            case 4: StartLoggenOpTijd = TekstNaarBoolean(value); break;
-            case 5: StopLoggenOpTijd = TekstNaarBoolean(value); break;
+            case 4: startSet = StartLoggenOpTijd = TekstNaarBoolean(value); break;
+            case 5: stopSet = StopLoggenOpTijd = TekstNaarBoolean(value); break;
             case 6:
             case 7: {
                 const QDateTime moment = LeesInstellingDatum(value);
@@ -526,7 +575,23 @@ private:
             }
             }
         }
-        return QString();
+        // n is the first line the section did not have.
+        const bool startTimeMissing = startSet && n <= 6;
+        const bool stopTimeMissing = stopSet && n <= 7;
+        if (startTimeMissing || stopTimeMissing) {
+            if (cutIn.isEmpty())
+                cutIn = header;
+            // As a time that is no date: no schedule the user did not see set.
+            if (startTimeMissing) {
+                StartTijd = Clock::current().now();
+                StartLoggenOpTijd = false;
+            }
+            if (stopTimeMissing) {
+                StopTijd = Clock::current().now();
+                StopLoggenOpTijd = false;
+            }
+        }
+        return endedBy;
     }
 
     void deviceSection()
@@ -538,6 +603,13 @@ private:
                 l = valueOf(r.next());
                 ++available;
             }
+        static const QString header = QStringLiteral("[DEVICE]");
+        const int numbered[] = {0, 3, 4};
+        for (int i : numbered)
+            if (available > i)
+                checked(lines[i], isWholeNumber, header);
+        if (available > 5)
+            checked(lines[5], isBooleanText, header);
         const int d = TekstNaarInteger(lines[0]);
         if (d < 1 || d > MaxToestellen)
             return; // no such slot: the block is read and dropped
@@ -866,10 +938,13 @@ void resetReadSettings()
     ToonCodeZenden = ToonCodeOntvangen = false;
 }
 
-QStringList LeesInstellingenUitTekst(const QByteArray &bytes, QString *cutSection)
+QStringList LeesInstellingenUitTekst(const QByteArray &bytes, QString *cutSection,
+                                     QString *wrongSection)
 {
     SettingsReader reader(FileText::decodeFile(bytes));
     reader.run();
+    if (wrongSection)
+        *wrongSection = reader.wrongIn;
     QStringList missing;
     for (const char *header : alwaysWritten)
         if (!reader.seen.contains(QLatin1String(header)))
@@ -930,18 +1005,20 @@ SettingsReadResult LeesInstellingen(const QString &path)
         if (!BestandOpCommando)
             NieuweBestandsnaam();
         VerbergVensters();
-        QString cutSection;
-        const QStringList missing = LeesInstellingenUitTekst(bytes, &cutSection);
+        QString cutSection, wrongSection;
+        const QStringList missing = LeesInstellingenUitTekst(bytes, &cutSection, &wrongSection);
         SettingsFileState::damagedFile.clear();
-        if (!missing.isEmpty() || !cutSection.isEmpty()) {
+        if (!missing.isEmpty() || !cutSection.isEmpty() || !wrongSection.isEmpty()) {
             // Said before the program runs on a part of the configuration, and remembered so
             // that the part is not saved over the whole without the user's word. Sections
-            // missing say the most; a file cut inside its last section has them all.
+            // missing say the most; a file cut inside its last section has them all; a value
+            // out of its place says the lines are not where they were written.
             SettingsFileState::damagedFile = QFileInfo(path).absoluteFilePath();
-            QString text = Taaltekst(missing.isEmpty() ? 594 : 509);
-            text.replace(QStringLiteral("##"), missing.isEmpty()
-                                                   ? cutSection
-                                                   : missing.join(QStringLiteral(", ")));
+            const int index = !missing.isEmpty() ? 509 : !cutSection.isEmpty() ? 594 : 588;
+            QString text = Taaltekst(index);
+            text.replace(QStringLiteral("##"), index == 509   ? missing.join(QStringLiteral(", "))
+                                               : index == 594 ? cutSection
+                                                              : wrongSection);
             text.replace(QLatin1Char('#'), QDir::toNativeSeparators(path));
             host.message(text, MsgBox::OkOnly | MsgBox::Exclamation, fileNameOnly(path));
         }

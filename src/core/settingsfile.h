@@ -56,15 +56,20 @@ enum class SettingsReadResult {
 
 bool IsSectieKop(const QString &line);
 // Restores the state from the file; applies the defaults when it does not exist. A file that
-// lacks a section the writer always writes (text 509), or that ends inside a section (text
-// 594), is read as far as it goes, reported as damaged and remembered in
-// SettingsFileState::damagedFile. Sets LaatsteAntwoord to 2 when the start-up must end.
+// lacks a section the writer always writes (text 509), that ends inside a section or lacks the
+// time of a schedule it sets (text 594), or that holds a value that cannot be what its line
+// holds (a port that is no COM number: text 588), is read as far as it goes, reported as
+// damaged with its section and remembered in SettingsFileState::damagedFile. Sets
+// LaatsteAntwoord to 2 when the start-up must end.
 SettingsReadResult LeesInstellingen(const QString &path);
 // The reading itself, on the file's bytes; returns the always-written section headers that
 // were missing (empty for a whole file). `cutSection`, when given, receives the header of the
-// section the file ends in before that section had all its lines, or inside its last line;
-// empty when no section was cut.
-QStringList LeesInstellingenUitTekst(const QByteArray &bytes, QString *cutSection = nullptr);
+// section the file ends in before that section had all its lines, or inside its last line, or
+// a "[FILE]" that sets a schedule without its time; empty when no section was cut.
+// `wrongSection` receives the header of the first section with a value that cannot be what
+// its line holds; empty when there is none.
+QStringList LeesInstellingenUitTekst(const QByteArray &bytes, QString *cutSection = nullptr,
+                                     QString *wrongSection = nullptr);
 // The language a settings file names (its "[LANGUAGE]" section), looked up before the file is
 // read, so that start-up speaks the configured language from its first message on. Empty when
 // the file cannot be read or names none.

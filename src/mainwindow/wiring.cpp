@@ -19,6 +19,7 @@
 #include "mainwindow/filemenu.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/graphwiring.h"
+#include "mainwindow/losspanel.h"
 #include "mainwindow/menucommands.h"
 #include "mainwindow/settingsdialog.h"
 #include "mainwindow/tableeditmenu.h"
@@ -496,7 +497,7 @@ void installSettingsDialogHooks(mdiQLV2 &w)
         return w.poortOpen();
     };
     h.closeFiles = [] { DataLog::instance().close(); };
-    h.reopenDataFile = [] { DataLog::instance().open(); };
+    h.reopenDataFile = [] { DataLog::instance().reopen(); };
     h.wakeLogTimer = [&w] { w.wakeLogTimer(); };
     h.mainTexts = [&w] { w.LaadStrings(); };
     h.rackWindow = [](int slot, bool shown) { showRack(slot, shown); };
@@ -837,15 +838,7 @@ void KoppelHoofdvenster(mdiQLV2 &w)
         if (QLabel *p = w.panel(key))
             p->installEventFilter(&w);
 
-    QObject::connect(&DataLog::instance(), &DataLog::unwrittenRecordsChanged, &w, [&w](int count) {
-        if (count <= 0) {
-            w.setPanelText("Message", QStringLiteral(" "));
-            return;
-        }
-        w.setPanelText("Message", [count] {
-            return Taaltekst(502).replace(QStringLiteral("##"), QString::number(count));
-        });
-    });
+    KoppelVerliesPaneel(w);
     QObject::connect(&DataLog::instance(), &DataLog::dataFileMoved, &w,
                      [&w](const QString &name, const QString &movedTo) {
                          w.setPanelText("Message", [name, movedTo] {
@@ -854,6 +847,11 @@ void KoppelHoofdvenster(mdiQLV2 &w)
                      });
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
-    QObject::connect(&port(), &SerialPort::lost, &w, [&w] { w.lineLost(); });
+    QObject::connect(&port(), &SerialPort::lost, &w, [&w] {
+        const bool logging = LoggenActief;
+        w.lineLost();
+        if (logging)
+            VerliesLijnTijdensLoggen();
+    });
     QObject::connect(&port(), &SerialPort::opened, &w, [&w] { w.portOpened(); });
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <cerrno>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -9,15 +10,20 @@
 
 namespace {
 
-struct Plan {
-    bool armed = false;
-    QByteArray folder; // with a trailing slash
+struct Fault {
     SyncFaults::Kind kind = SyncFaults::Kind::File;
     int nth = 1;
     int times = 1;
     int error = EIO;
+};
+
+struct Plan {
+    bool armed = false;
+    QByteArray folder; // with a trailing slash
+    QList<Fault> faults;
     int seenFiles = 0;
     int seenFolders = 0;
+    int seenCuts = 0;
     int failed = 0;
 };
 
@@ -27,31 +33,37 @@ Plan &plan()
     return p;
 }
 
-// Whether this sync is one the plan fails.
-bool failHere(int fd)
+// The error this sync (or, with `cut`, this ftruncate) fails with; 0 when it is not one the
+// plan fails.
+int failHere(int fd, bool cut = false)
 {
     Plan &p = plan();
     if (!p.armed)
-        return false;
+        return 0;
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[4096];
     const ssize_t n = ::readlink(link, target, sizeof target - 1);
     if (n <= 0)
-        return false;
+        return 0;
     const QByteArray path = QByteArray(target, n) + '/';
     if (!path.startsWith(p.folder))
-        return false;
+        return 0;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return false;
-    const SyncFaults::Kind kind = S_ISDIR(st.st_mode) ? SyncFaults::Kind::Folder
-                                                      : SyncFaults::Kind::File;
-    const int count = kind == SyncFaults::Kind::Folder ? ++p.seenFolders : ++p.seenFiles;
-    if (kind != p.kind || count < p.nth || count >= p.nth + p.times)
-        return false;
-    ++p.failed;
-    return true;
+        return 0;
+    const SyncFaults::Kind kind = cut                  ? SyncFaults::Kind::Cut
+                                  : S_ISDIR(st.st_mode) ? SyncFaults::Kind::Folder
+                                                        : SyncFaults::Kind::File;
+    const int count = kind == SyncFaults::Kind::Cut      ? ++p.seenCuts
+                      : kind == SyncFaults::Kind::Folder ? ++p.seenFolders
+                                                         : ++p.seenFiles;
+    for (const Fault &f : p.faults)
+        if (f.kind == kind && count >= f.nth && count < f.nth + f.times) {
+            ++p.failed;
+            return f.error;
+        }
+    return 0;
 }
 
 } // namespace
@@ -63,16 +75,23 @@ void arm(const QString &folder, Kind kind, int nth, int times, int error)
     Plan &p = plan();
     p = Plan{};
     p.folder = QFile::encodeName(QDir(folder).canonicalPath()) + '/';
-    p.kind = kind;
-    p.nth = nth;
-    p.times = times;
-    p.error = error;
     p.armed = true;
+    alsoFail(kind, nth, times, error);
+}
+
+void alsoFail(Kind kind, int nth, int times, int error)
+{
+    plan().faults.append(Fault{kind, nth, times, error});
 }
 
 void disarm() { plan().armed = false; }
 
-int seen(Kind kind) { return kind == Kind::Folder ? plan().seenFolders : plan().seenFiles; }
+int seen(Kind kind)
+{
+    return kind == Kind::Cut      ? plan().seenCuts
+           : kind == Kind::Folder ? plan().seenFolders
+                                  : plan().seenFiles;
+}
 
 int failed() { return plan().failed; }
 
@@ -80,8 +99,8 @@ int failed() { return plan().failed; }
 
 extern "C" int fsync(int fd)
 {
-    if (failHere(fd)) {
-        errno = plan().error;
+    if (const int error = failHere(fd)) {
+        errno = error;
         return -1;
     }
     return int(::syscall(SYS_fsync, fd));
@@ -89,9 +108,21 @@ extern "C" int fsync(int fd)
 
 extern "C" int fdatasync(int fd)
 {
-    if (failHere(fd)) {
-        errno = plan().error;
+    if (const int error = failHere(fd)) {
+        errno = error;
         return -1;
     }
     return int(::syscall(SYS_fdatasync, fd));
 }
+
+// Declared by the system as throwing nothing.
+extern "C" int ftruncate(int fd, off_t length) noexcept
+{
+    if (const int error = failHere(fd, true)) {
+        errno = error;
+        return -1;
+    }
+    return int(::syscall(SYS_ftruncate, fd, length));
+}
+
+extern "C" int ftruncate64(int fd, __off64_t length) noexcept { return ftruncate(fd, length); }

@@ -374,39 +374,68 @@ private slots:
         QCOMPARE(counts.last().first().toInt(), 2);
     }
 
-    // The first line says what happened; the system's words follow.
+    // The first line says what happened, in the user's language; the system's (English) words
+    // follow only for an error the language tables do not name.
     void writeErrorText_data()
     {
         QTest::addColumn<int>("errnum");
+        QTest::addColumn<int>("language");
         QTest::addColumn<QString>("first");
         const QString disk = QStringLiteral("The disk is full: /d/run.csv cannot be written!");
         const QString denied = QStringLiteral("No permission to write /d/run.csv!");
         const QString inUse = QStringLiteral("The file is in use, access to /d/run.csv is rejected!");
-        QTest::newRow("no space") << ENOSPC << disk;
-        QTest::newRow("quota") << EDQUOT << disk;
-        QTest::newRow("file size limit") << EFBIG << disk;
+        QTest::newRow("no space") << ENOSPC << 0 << disk;
+        QTest::newRow("quota") << EDQUOT << 0 << disk;
+        QTest::newRow("file size limit") << EFBIG << 0 << disk;
         const QString folder
             = QStringLiteral("A folder stands in the way: /d/run.csv cannot be written!");
-        QTest::newRow("permission") << EACCES << denied;
+        QTest::newRow("permission") << EACCES << 0 << denied;
         QTest::newRow("read-only file system")
-            << EROFS
+            << EROFS << 0
             << QStringLiteral("/d/run.csv is on a disk that can only be read: it cannot be written!");
-        QTest::newRow("a folder of that name") << EISDIR << folder;
-        QTest::newRow("a folder with files in it, renamed onto") << ENOTEMPTY << folder;
-        QTest::newRow("busy") << EBUSY << inUse;
-        QTest::newRow("unknown") << 0 << inUse;
-        QTest::newRow("other") << EIO << QStringLiteral("/d/run.csv cannot be written!");
+        QTest::newRow("a folder of that name") << EISDIR << 0 << folder;
+        QTest::newRow("a folder with files in it, renamed onto") << ENOTEMPTY << 0 << folder;
+        QTest::newRow("busy") << EBUSY << 0 << inUse;
+        QTest::newRow("unknown") << 0 << 0 << inUse;
+        QTest::newRow("input/output error")
+            << EIO << 0
+            << QStringLiteral("The disk reports an error (input/output): /d/run.csv cannot be written!");
+        QTest::newRow("other") << ESTALE << 0 << QStringLiteral("/d/run.csv cannot be written!");
+        // The common refusals of a disk, named in French and Dutch as in English.
+        QTest::newRow("French, no space")
+            << ENOSPC << 1 << QString::fromUtf8("Le disque est plein : impossible d'écrire /d/run.csv !");
+        QTest::newRow("French, input/output error")
+            << EIO << 1
+            << QString::fromUtf8("Le disque signale une erreur (entrée/sortie) : impossible d'écrire /d/run.csv !");
+        QTest::newRow("French, permission")
+            << EACCES << 1 << QStringLiteral("Pas d'autorisation d'écrire /d/run.csv !");
+        QTest::newRow("French, read-only disk")
+            << EROFS << 1
+            << QString::fromUtf8("/d/run.csv se trouve sur un disque en lecture seule : impossible de l'écrire !");
+        QTest::newRow("Dutch, no space")
+            << ENOSPC << 2 << QStringLiteral("De schijf is vol: /d/run.csv kan niet geschreven worden!");
+        QTest::newRow("Dutch, input/output error")
+            << EIO << 2
+            << QStringLiteral("De schijf meldt een fout (invoer/uitvoer): /d/run.csv kan niet geschreven worden!");
+        QTest::newRow("Dutch, permission")
+            << EACCES << 2 << QStringLiteral("Geen toestemming om /d/run.csv te schrijven!");
+        QTest::newRow("Dutch, read-only disk")
+            << EROFS << 2
+            << QStringLiteral("/d/run.csv staat op een schijf die alleen gelezen kan worden: het kan niet geschreven worden!");
     }
 
     void writeErrorText()
     {
         QFETCH(int, errnum);
+        QFETCH(int, language);
         QFETCH(QString, first);
+        qint16 taal = qint16(language);
+        LaadTaal(taal);
         const QString text = SchrijfFoutTekst(QStringLiteral("/d/run.csv"), errnum);
+        qint16 english = 0;
+        LaadTaal(english);
         QCOMPARE(firstLine(text), first);
-        // The causes the language tables name are told in the user's language only; the system's
-        // (English) text is added for the others.
-        if (errnum != EIO)
+        if (errnum != ESTALE)
             QCOMPARE(text, first);
         else
             QVERIFY(text.endsWith(QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(errnum))));

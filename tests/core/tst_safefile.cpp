@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Hoofdmodule;
 
@@ -263,7 +265,7 @@ private slots:
     {
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("told");
-        QTest::newRow("I/O error") << EIO << "%1 cannot be written!";
+        QTest::newRow("I/O error") << EIO << "The disk reports an error (input/output): %1 cannot be written!";
         QTest::newRow("disk full") << ENOSPC << "The disk is full: %1 cannot be written!";
     }
 
@@ -279,16 +281,19 @@ private slots:
         LoggenActief = true;
         DataLog &log = DataLog::instance();
         QSignalSpy counts(&log, &DataLog::unwrittenRecordsChanged);
+        QSignalSpy resumed(&log, &DataLog::writingResumed);
         QVERIFY(log.open());
         const QByteArray header = Cp1252::encode(KopRegel()) + "\r\n";
         QList<QByteArray> records;
         QList<bool> results;
+        QList<bool> resumedAfter;
         {
             SyncFaults::Armed armed(m_dir->path(), SyncFaults::Kind::File, 2, 1, error);
             for (int i = 0; i < 3; ++i) {
                 MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 0, i));
                 records << Cp1252::encode(MetingRegel(QString(), 0)) + "\r\n";
                 results << SchrijfMeting(QString(), 0);
+                resumedAfter << log.resumedAt().isValid();
             }
             QCOMPARE(SyncFaults::failed(), 1);
         }
@@ -296,6 +301,10 @@ private slots:
         QCOMPARE(readAllOrMissing(path), header + records[0] + records[2]);
         QCOMPARE(log.unwrittenRecords(), 1);
         QCOMPARE(counts.last().first().toInt(), 1);
+        // Writing resumed is known, with the records missing, once the next record lands.
+        QCOMPARE(resumedAfter, (QList<bool>{false, false, true}));
+        QCOMPARE(resumed.size(), 1);
+        QCOMPARE(resumed.first().first().toInt(), 1);
         QCOMPARE(dialogs.requests().size(), 1);
         QVERIFY(dialogs.requests().first().flags & MsgBox::DoNotWait);
         QCOMPARE(firstLine(dialogs.requests().first().text), told.arg(path));
@@ -359,6 +368,197 @@ private slots:
                  QStringLiteral("The file is in use, access to %1 is rejected!").arg(path));
         QVERIFY(SchrijfMeting(QString(), 0));
         QCOMPARE(readAllOrMissing(path), before + Cp1252::encode(MetingRegel(QString(), 0)) + "\r\n");
+        LoggenActief = false;
+    }
+
+    // A replaced file keeps its owner and group (as it keeps its permissions): saved by
+    // another user or by root, its owner's own copy of the program must still append to it.
+    void replaceKeepsOwnerAndGroup_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("another user's file") << 65534u << 65534u << 0640u;
+        QTest::newRow("another user's, in the writer's group") << 65534u << 0u << 0664u;
+    }
+
+    void replaceKeepsOwnerAndGroup()
+    {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        const QString path = m_dir->filePath(QStringLiteral("owned.csv"));
+        QVERIFY(writeBytes(path, oldBytes));
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(::chown(name.constData(), uid_t(owner), gid_t(group)) == 0);
+        QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
+        QVERIFY(SafeFile::replace(path, newBytes).ok);
+        QCOMPARE(readAllOrMissing(path), newBytes);
+        struct stat st {};
+        QVERIFY(::stat(name.constData(), &st) == 0);
+        QCOMPARE(uint(st.st_uid), owner);
+        QCOMPARE(uint(st.st_gid), group);
+        QCOMPARE(uint(st.st_mode & 07777), mode);
+    }
+
+    // A folder the user may write in but not read (a drop folder, mode 0333) cannot be opened
+    // to be synced: the file is replaced all the same, and that is what the caller hears.
+    void replaceInAFolderThatCannotBeOpened()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the test takes another user's part for a moment, which needs root");
+        const QString folder = m_dir->filePath(QStringLiteral("drop"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/data.csv");
+        QVERIFY(writeBytes(path, oldBytes));
+        const uid_t nobody = 65534;
+        QVERIFY(::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0333) == 0);
+        SafeFile::Outcome done;
+        {
+            struct AsNobody {
+                bool ok = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
+                ~AsNobody()
+                {
+                    (void)::seteuid(0);
+                    (void)::setegid(0);
+                }
+            } asNobody;
+            QVERIFY(asNobody.ok);
+            done = SafeFile::replace(path, newBytes);
+        }
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY2(done.ok, qPrintable(QString::fromLocal8Bit(std::strerror(done.error))));
+        QCOMPARE(readAllOrMissing(path), newBytes);
+        QCOMPARE(strays(folder), QStringList());
+    }
+
+    // What a write killed part-way left beside the file (its temporary) goes when the file is
+    // next written; a temporary that another running copy is writing stays, and so does
+    // every file that is not such a temporary.
+    void staleTemporariesGo_data()
+    {
+        QTest::addColumn<QString>("writer"); // "gone", "running" (another process), "this"
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("its writer was killed") << "gone" << false << 5 << true;
+        QTest::newRow("its writer was killed long ago") << "gone" << false << 86400 << true;
+        QTest::newRow("left by this process") << "this" << false << 5 << true;
+        QTest::newRow("another copy is writing it") << "running" << true << 5 << false;
+        QTest::newRow("another copy made it just now") << "running" << false << 5 << false;
+        QTest::newRow("left long ago under a number now in use")
+            << "running" << false << 86400 << true;
+    }
+
+    void staleTemporariesGo()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, locked);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, goes);
+        const QString path = m_dir->filePath(QStringLiteral("Qlv2.CFG"));
+        QVERIFY(writeBytes(path, oldBytes));
+        qint64 pid = QCoreApplication::applicationPid();
+        if (writer == QLatin1String("running")) {
+            pid = qint64(::getppid());
+        } else if (writer == QLatin1String("gone")) {
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(0);
+            QVERIFY(child > 0);
+            QVERIFY(::waitpid(child, nullptr, 0) == child);
+            pid = child;
+        }
+        const QString temporary = SafeFile::temporaryName(path, pid, 0x4d2e1);
+        QVERIFY(writeBytes(temporary, QByteArray(18 * 1024, 'x')));
+        const QDateTime made = QDateTime::currentDateTime().addSecs(-ageSeconds);
+        {
+            QFile touch(temporary);
+            QVERIFY(touch.open(QIODevice::ReadWrite));
+            QVERIFY(touch.setFileTime(made, QFileDevice::FileModificationTime));
+        }
+        std::optional<OtherHolder> holder;
+        if (locked) {
+            holder.emplace(temporary);
+            QVERIFY(holder->locked());
+        }
+        // Names a user or the program gives files of its own beside it are never taken for one.
+        const QStringList others{QStringLiteral("Qlv2.CFG.bak"), QStringLiteral("Qlv2.CFG.new"),
+                                 QStringLiteral("Qlv2.CFG.~x.tmp"), QStringLiteral("Qlv2.CFG.k3f9a"),
+                                 QStringLiteral("Qlv2.CFGX.~1-1.tmp")};
+        for (const QString &other : others)
+            QVERIFY(writeBytes(m_dir->filePath(other), oldBytes));
+
+        QVERIFY(SafeFile::replace(path, newBytes).ok);
+        QCOMPARE(readAllOrMissing(path), newBytes);
+        QStringList expected = others;
+        expected << QStringLiteral("Qlv2.CFG");
+        if (!goes)
+            expected << QFileInfo(temporary).fileName();
+        expected.sort();
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    // A record that the disk refused, and then refused to let be cut back off the file: what
+    // got in stays, told as a damaged end of the file, and the record keeps its place in the
+    // table, so that the table and the file count their records alike. The next record is a
+    // line of its own.
+    void recordWhoseCutIsRefusedToo_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<int>("unwritten");
+        QTest::newRow("at its sync: the whole record stays") << "sync" << 0;
+        QTest::newRow("part-way (file size limit): a part stays") << "write" << 1;
+    }
+
+    void recordWhoseCutIsRefusedToo()
+    {
+        QFETCH(QString, refused);
+        QFETCH(int, unwritten);
+        ScriptedDialogProvider dialogs;
+        configureT542Slots({1});
+        Toestel[1].Kanaal[1].Waarde = QStringLiteral("21.5");
+        const QString path = m_dir->filePath(QStringLiteral("run.csv"));
+        Meetbestandsnaam = path;
+        LoggenActief = true;
+        DataLog &log = DataLog::instance();
+        QVERIFY(log.open());
+        const QByteArray header = Cp1252::encode(KopRegel()) + "\r\n";
+        QList<QByteArray> records;
+        QList<bool> results;
+        qint64 limit = 0;
+        for (int i = 0; i < 3; ++i) {
+            MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 0, i));
+            records << Cp1252::encode(MetingRegel(QString(), 0)) + "\r\n";
+            if (i != 1) {
+                results << SchrijfMeting(QString(), 0);
+                continue;
+            }
+            SyncFaults::Armed cut(m_dir->path(), SyncFaults::Kind::Cut);
+            std::optional<FileSizeLimit> size;
+            if (refused == QLatin1String("sync")) {
+                SyncFaults::alsoFail(SyncFaults::Kind::File);
+            } else {
+                limit = QFileInfo(path).size() + 40; // the time field and a little more
+                size.emplace(rlim_t(limit));
+            }
+            results << SchrijfMeting(QString(), 0);
+        }
+        QCOMPARE(results, (QList<bool>{true, true, true}));
+        const QByteArray second = refused == QLatin1String("sync")
+                                      ? records[1]
+                                      : records[1].left(40) + "\r\n";
+        QCOMPARE(readAllOrMissing(path), header + records[0] + second + records[2]);
+        QCOMPARE(log.unwrittenRecords(), unwritten);
+        QCOMPARE(dialogs.requests().size(), 1);
+        QVERIFY(dialogs.requests().first().flags & MsgBox::DoNotWait);
+        QVERIFY2(dialogs.requests().first().text.startsWith(
+                     QStringLiteral("The end of the data file %1 is damaged").arg(path)),
+                 qPrintable(dialogs.requests().first().text));
         LoggenActief = false;
     }
 };

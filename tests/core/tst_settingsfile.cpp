@@ -11,6 +11,7 @@
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QMap>
 #include <QtTest>
 #include <cfloat>
 #include <optional>
@@ -968,12 +969,12 @@ private slots:
         QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("cause");
         QTest::newRow("the file's sync") << int(SyncFaults::Kind::File) << EIO << false
-                                         << "%1 cannot be written!";
+                                         << "The disk reports an error (input/output): %1 cannot be written!";
         QTest::newRow("the file's sync, disk full") << int(SyncFaults::Kind::File) << ENOSPC
                                                     << false
                                                     << "The disk is full: %1 cannot be written!";
         QTest::newRow("the folder's sync") << int(SyncFaults::Kind::Folder) << EIO << true
-                                           << "%1 cannot be written!";
+                                           << "The disk reports an error (input/output): %1 cannot be written!";
     }
     void saveWithARefusedSync()
     {
@@ -1125,6 +1126,118 @@ private slots:
             "worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet "
             "overschreven zonder het u te vragen."};
         QCOMPARE(texts, QStringList{QString::fromUtf8(reports[language]).arg(path, section)});
+        QCOMPARE(SettingsFileState::damagedFile, path);
+    }
+
+    // Lines that are not where the writer put them: every value still reads as something, but
+    // one that cannot be what its line holds (a port that is no COM number), or a schedule
+    // set without its time, says the file is damaged. It is told with its section, in the
+    // file's language, and a schedule without its time is not kept set.
+    void misplacedLinesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("report"); // 0: none; else the text told
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<bool>("startScheduled");
+        QTest::addColumn<bool>("stopScheduled");
+        const QByteArray whole = readFile(QStringLiteral(QLV2_FIXTURES "/settings_en_US_full.cfg"));
+        const auto changed = [&](const char *from, const char *to) {
+            QByteArray bytes = whole;
+            Q_ASSERT(bytes.contains(from));
+            return bytes.replace(from, to);
+        };
+        const auto inLanguage = [](QByteArray bytes, const char *name) {
+            return bytes.replace("Language=English", name);
+        };
+        const QByteArray twoAdded = changed("[COMMUNICATION]\r\n",
+                                            "[COMMUNICATION]\r\nParity=None\r\nStopBits=1\r\n");
+        const QByteArray noStopTime = changed("StopLogOnTime=False\r\nStartTime=3/14/2026 3:09:26 PM\r\nStopTime=3/15/2026\r\n",
+                                              "StopLogOnTime=True\r\nStartTime=3/14/2026 3:09:26 PM\r\n");
+        QTest::newRow("whole") << whole << 0 << "" << 0 << "COM3" << true << false;
+        QTest::newRow("two lines added at the head of [COMMUNICATION]")
+            << twoAdded << 588 << "[COMMUNICATION]" << 0 << "COM1" << true << false;
+        QTest::newRow("the same in French")
+            << inLanguage(twoAdded, "Language=Fran\xe7" "ais") << 588 << "[COMMUNICATION]" << 1
+            << "COM1" << true << false;
+        QTest::newRow("the same in Dutch")
+            << inLanguage(twoAdded, "Language=Nederlands") << 588 << "[COMMUNICATION]" << 2
+            << "COM1" << true << false;
+        QTest::newRow("a port that is no COM number")
+            << changed("SerialPort=COM3", "SerialPort=None") << 588 << "[COMMUNICATION]" << 0
+            << "COM1" << true << false;
+        QTest::newRow("a baud rate that is no number")
+            << changed("Baudrate=19200", "Baudrate=COM3") << 588 << "[COMMUNICATION]" << 0
+            << "COM3" << true << false;
+        QTest::newRow("a port beyond COM255 is replaced, not damage")
+            << changed("SerialPort=COM3", "SerialPort=COM300") << 0 << "" << 0 << "COM1" << true
+            << false;
+        QTest::newRow("[FILE] without its StopTime line, stop scheduled")
+            << noStopTime << 594 << "[FILE]" << 0 << "COM3" << true << false;
+        QTest::newRow("[FILE] without its StopTime line, in Dutch")
+            << inLanguage(noStopTime, "Language=Nederlands") << 594 << "[FILE]" << 2 << "COM3"
+            << true << false;
+        QTest::newRow("[FILE] without both times, start scheduled")
+            << changed("StartTime=3/14/2026 3:09:26 PM\r\nStopTime=3/15/2026\r\n", "") << 594
+            << "[FILE]" << 0 << "COM3" << false << false;
+        QTest::newRow("[FILE] without its StopTime line, no stop scheduled")
+            << changed("StopTime=3/15/2026\r\n", "") << 0 << "" << 0 << "COM3" << true << false;
+        QTest::newRow("a line of [FILE] that is no Boolean")
+            << changed("LoadFile=True", "LoadFile=COM3") << 588 << "[FILE]" << 0 << "COM3" << true
+            << false;
+        QTest::newRow("Boolean words of an older Dutch writer")
+            << changed("StartLog=True\r\nLoadFile=True", "StartLog=Waar\r\nLoadFile=Onwaar") << 0
+            << "" << 0 << "COM3" << true << false;
+        QTest::newRow("a device number that is no number")
+            << changed("Number=2\r\n", "Number=Oven 1\r\n") << 588 << "[DEVICE]" << 0 << "COM3"
+            << true << false;
+        QTest::newRow("a channel count that is no number")
+            << changed("Channels=2\r\n", "Channels=True\r\n") << 588 << "[DEVICE]" << 0 << "COM3"
+            << true << false;
+    }
+    void misplacedLinesAreReported()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, report);
+        QFETCH(QString, section);
+        QFETCH(int, language);
+        QFETCH(QString, port);
+        QFETCH(bool, startScheduled);
+        QFETCH(bool, stopScheduled);
+        TestHost host;
+        ScriptedDialogProvider dialogs;
+        const QString path = m_dir.filePath(QStringLiteral("misplaced.cfg"));
+        QVERIFY(writeBytes(path, contents));
+        QCOMPARE(LeesInstellingen(path), SettingsReadResult::Read);
+        QCOMPARE(SeriePoort, port);
+        QCOMPARE(StartLoggenOpTijd, startScheduled);
+        QCOMPARE(StopLoggenOpTijd, stopScheduled);
+        const QStringList texts = dialogs.messageTexts();
+        if (report == 0) {
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join('|')));
+            QVERIFY(SettingsFileState::damagedFile.isEmpty());
+            return;
+        }
+        static const QMap<QPair<int, int>, const char *> reports{
+            {{588, 0}, "The settings file %1 is damaged (section %2 holds a value that does not "
+                       "belong on its line). What could be read is used, the rest has its default "
+                       "values; the file is not written over without asking you."},
+            {{588, 1}, "Le fichier de configuration %1 est endommagé (la section %2 contient une "
+                       "valeur qui n'a pas sa place sur sa ligne). Ce qui a pu être lu est utilisé, "
+                       "le reste prend ses valeurs par défaut ; le fichier ne sera pas écrasé sans "
+                       "vous le demander."},
+            {{588, 2}, "Het instellingenbestand %1 is beschadigd (sectie %2 bevat een waarde die "
+                       "niet op haar regel hoort). Wat gelezen kon worden wordt gebruikt, de rest "
+                       "krijgt de standaardwaarden; het bestand wordt niet overschreven zonder het u "
+                       "te vragen."},
+            {{594, 0}, "The settings file %1 is damaged (cut short in section %2). What could be "
+                       "read is used, the rest has its default values; the file is not written "
+                       "over without asking you."},
+            {{594, 2}, "Het instellingenbestand %1 is beschadigd (afgebroken in sectie %2). Wat "
+                       "gelezen kon worden wordt gebruikt, de rest krijgt de standaardwaarden; het "
+                       "bestand wordt niet overschreven zonder het u te vragen."}};
+        QCOMPARE(texts, QStringList{QString::fromUtf8(reports.value({report, language})).arg(path, section)});
         QCOMPARE(SettingsFileState::damagedFile, path);
     }
 

@@ -5,6 +5,8 @@
 #include "mainwindow/wiring.h"
 #include "testkit/testhome.h"
 
+#include <QLabel>
+
 // The main window wired as the program wires it, without the splash's two seconds.
 struct WiredProgram : mdiQLV2 {
     WiredProgram()
@@ -13,3 +15,11 @@ struct WiredProgram : mdiQLV2 {
         setShowSplash(false);
     }
 };
+
+// The status bar's note of a loss (records not written, logging ended by a lost line), as far
+// as it is in view.
+inline QString lossNote(const mdiQLV2 &w)
+{
+    const auto *note = w.findChild<QLabel *>(QStringLiteral("Loss"));
+    return note && note->isVisible() ? note->text() : QString();
+}

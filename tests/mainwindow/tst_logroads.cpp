@@ -1,6 +1,7 @@
 #include "boxcloser.h"
 #include "programrig.h"
 
+#include "core/datafile.h"
 #include "core/datafilecopies.h"
 #include "platform/grid.h"
 #include "core/services.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
+#include <QStatusBar>
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -254,8 +256,11 @@ private slots:
     }
 
     // The disk is full for a while during a run: the records it refused are counted in the
-    // status bar and shown nowhere. The table holds the data file's records row for row,
-    // numbered as the file's records are, so a reload shows what was shown.
+    // status bar and shown nowhere. The count stays in view while records are refused, though
+    // other messages come (a print, a message over the whole bar); when writing resumes the
+    // status bar says when, and how many are missing, until the next run. The table holds the
+    // data file's records row for row, numbered as the file's records are, so a reload shows
+    // what was shown.
     void recordsTheDiskRefusedAreShownNowhere()
     {
         Sim::Simulator sim;
@@ -266,7 +271,8 @@ private slots:
         rlimit normal {};
         ::getrlimit(RLIMIT_FSIZE, &normal);
         std::signal(SIGXFSZ, SIG_IGN);
-        QString panel;
+        QString panel, resumedNote;
+        int unwrittenWhileFull = -1, unwritten = -1;
         QList<qint64> rowTimes; // in whole seconds, as the file holds them
         QStringList rowNumbers;
         qint32 rows = -1;
@@ -277,8 +283,17 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &full);
         });
         QTimer::singleShot(4500, &w, [&] {
+            // Other news in the status bar while records are refused.
+            w.setPanelText("Message", QStringLiteral("Printed to /tmp/graph.pdf"));
+            w.statusBar()->showMessage(QStringLiteral("A message over the panels"));
+            panel = lossNote(w);
+            w.statusBar()->clearMessage();
+            unwrittenWhileFull = DataLog::instance().unwrittenRecords();
             ::setrlimit(RLIMIT_FSIZE, &normal);
-            panel = w.panelText("Message");
+        });
+        QTimer::singleShot(7900, &w, [&] {
+            resumedNote = lossNote(w);
+            unwritten = DataLog::instance().unwrittenRecords();
         });
         QTimer::singleShot(8000, &w, [&] {
             w.menuItem("mnuDatalogging")->trigger(); // the run ends with its stop record
@@ -295,7 +310,11 @@ private slots:
         w.MDIForm_Load({});
         ::setrlimit(RLIMIT_FSIZE, &normal);
 
-        QVERIFY2(panel.startsWith(QStringLiteral("Records not written: ")), qPrintable(panel));
+        QVERIFY(unwrittenWhileFull > 0);
+        QCOMPARE(panel, QStringLiteral("Records not written: %1").arg(unwrittenWhileFull));
+        QVERIFY2(resumedNote.startsWith(QStringLiteral("Writing resumed at ")), qPrintable(resumedNote));
+        QVERIFY2(resumedNote.endsWith(QStringLiteral("; records not written: %1").arg(unwritten)),
+                 qPrintable(resumedNote));
         const QStringList lines = dataLines();
         QList<qint64> fileTimes;
         QStringList numbers;

@@ -139,6 +139,7 @@ private slots:
             }
         });
         Sim::Simulator back;
+        QString noteAfterMeasure = QStringLiteral("?"), noteAfterLog = QStringLiteral("?");
         int framesBeforeMeasure = -1;
         bool measureShownOn = false;
         qsizetype linesAtLoss = -1;
@@ -172,6 +173,12 @@ private slots:
             } else if (step == 2 && valueShown(1) == QLatin1String("7.20") &&
                        valueShown(2) == QLatin1String("8.30")) {
                 step = 3;
+                // Polling again: the status bar still says that logging is off, until Log.
+                noteAfterMeasure = lossNote(w);
+                if (logging) {
+                    w.menuItem("mnuDatalogging")->trigger();
+                    noteAfterLog = lossNote(w);
+                }
                 w.mnuFileExit_Click();
             }
         });
@@ -195,6 +202,13 @@ private slots:
         QVERIFY(measureShownOn);
         QVERIFY2(step == 3, qPrintable(QStringLiteral("step %1, told: %2").arg(step).arg(told.join('|'))));
         QVERIFY(back.frames().size() > framesBeforeMeasure);
+        if (logging) {
+            QVERIFY2(noteAfterMeasure.startsWith(QStringLiteral("Logging is off: the line was lost at ")),
+                     qPrintable(noteAfterMeasure));
+            QCOMPARE(noteAfterLog, QString());
+        } else {
+            QCOMPARE(noteAfterMeasure, QString()); // logging was not on: nothing ended
+        }
         if (logging) {
             // The run ended with its stop record (the time, no values) at the loss.
             const QStringList lines = dataLines();
