@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -1119,7 +1120,23 @@ QSize Chart::drawInto(QPainter &painter, const QRectF &target, const RenderOptio
     painter.translate(target.topLeft());
     painter.scale(target.width() / width, target.height() / height);
     painter.setClipRect(QRectF(0, 0, width, height), Qt::IntersectClip);
-    m_surface->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (painter.device() && painter.device()->devType() == QInternal::Printer) {
+        // Qt renders a widget for a printer as one picture of the printer's dots (a page of
+        // megabytes, its text unreadable). Recorded first, the chart goes on the page as the
+        // lines and text it is drawn with.
+        QPicture drawing;
+        {
+            QPainter recorder(&drawing);
+            m_surface->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        // A picture is played back at the device's resolution over its own: undone here,
+        // since the painter already stands at the chart's pixels.
+        painter.scale(double(drawing.logicalDpiX()) / painter.device()->logicalDpiX(),
+                      double(drawing.logicalDpiY()) / painter.device()->logicalDpiY());
+        painter.drawPicture(QPointF(0, 0), drawing);
+    } else {
+        m_surface->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     painter.restore();
     return QSize(width, height);
 }
