@@ -503,6 +503,9 @@ Chart::Chart(QWidget *parent)
     m_legendColumn->addElement(2, 0, new QCPLayoutElement(m_plot));
     m_legendColumn->setRowStretchFactors({1, 0.001, 1});
     m_legendColumn->setRowSpacing(0);
+    // Room for the frame on the right: a legend flush with the chart's edge loses its frame
+    // there, on the screen and on paper.
+    m_legendColumn->setMargins(QMargins(0, 0, 8, 0));
 
     m_titleElement = new QCPTextElement(m_plot, QString(), pixelFont(base, TitlePixels, true));
     m_footnoteElement = new QCPTextElement(m_plot, QString(), pixelFont(base, TickPixels));
@@ -1209,6 +1212,15 @@ QPointF Chart::pointPosition(int series, int row) const
     if (std::isnan(v))
         return {};
     return m_series[size_t(series)].graph->coordsToPixels(row, v);
+}
+
+QRect Chart::legendFrame() const
+{
+    const QCPLegend *legend = m_plot->legend;
+    if (!legend->visible() || !m_legendVisible)
+        return {};
+    // A frame drawn around a rectangle covers one pixel more on the right and at the bottom.
+    return legend->outerRect().adjusted(0, 0, 1, 1);
 }
 
 void Chart::handleClick(Qt::MouseButton button, const QPoint &position, bool wasClick)
