@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/menurules.h"
 
 #include "instruments/connection.h"
 
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -339,6 +341,34 @@ void mdiQLV2::LaadStrings()
     }
     m_actions["mnuEditInfo"]->setText("&Info");
     m_actions["mnuHelpInfo"]->setText("&Info...");
+
+    // Every menu, and the bar, with one letter per item in every language: a letter the
+    // program adds gives way to one the language fixed, and of two fixed ones the first keeps
+    // it. Two items on one letter only take turns under the key.
+    QSet<const QAction *> chosen;
+    for (const Caption &c : captions)
+        if (QLatin1String(c.before) == QLatin1String("&")) {
+            QMenu *m = m_menus.value(c.name);
+            chosen.insert(m ? m->menuAction() : m_actions.value(c.name));
+        }
+    const auto settle = [&chosen](const QList<QAction *> &all) {
+        QList<QAction *> items;
+        QStringList texts;
+        QList<bool> added;
+        for (QAction *a : all)
+            if (!a->isSeparator()) {
+                items << a;
+                texts << a->text();
+                added << chosen.contains(a);
+            }
+        const QStringList settled = distinctAccelerators(texts, added);
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (settled[i] != texts[i])
+                items[i]->setText(settled[i]);
+    };
+    settle(menuBar()->actions());
+    for (QMenu *m : std::as_const(m_menus))
+        settle(m->actions());
 
     struct Tip {
         const char *key;

@@ -87,3 +87,66 @@ ButtonStates buttonRules(const ButtonInput &in)
     }
     return s;
 }
+
+namespace {
+
+// Where the accelerator's ampersand stands in the text, or -1.
+qsizetype acceleratorMark(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return i;
+        ++i; // "&&" stands for the ampersand itself
+    }
+    return -1;
+}
+
+} // namespace
+
+QChar acceleratorOf(const QString &text)
+{
+    const qsizetype mark = acceleratorMark(text);
+    return mark < 0 ? QChar() : text[mark + 1].toLower();
+}
+
+QStringList distinctAccelerators(const QStringList &texts, const QList<bool> &chosen)
+{
+    QStringList out = texts;
+    QString taken;
+    QList<qsizetype> open;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QChar letter = acceleratorOf(texts[i]);
+        if (i < chosen.size() && chosen[i])
+            open << i;
+        else if (!letter.isNull() && taken.contains(letter))
+            open << i;
+        else if (!letter.isNull())
+            taken += letter;
+    }
+    for (qsizetype i : open) {
+        QString plain = texts[i];
+        if (const qsizetype mark = acceleratorMark(plain); mark >= 0)
+            plain.remove(mark, 1);
+        const auto free = [&](qsizetype at) {
+            return plain[at].isLetterOrNumber() && !taken.contains(plain[at].toLower());
+        };
+        qsizetype at = -1;
+        // The letter it was given, then the first letter of a word, then any letter.
+        if (const qsizetype mark = acceleratorMark(texts[i]); mark >= 0 && free(mark))
+            at = mark;
+        for (qsizetype k = 0; at < 0 && k < plain.size(); ++k)
+            if ((k == 0 || plain[k - 1].isSpace()) && free(k))
+                at = k;
+        for (qsizetype k = 0; at < 0 && k < plain.size(); ++k)
+            if (free(k))
+                at = k;
+        if (at >= 0) {
+            taken += plain[at].toLower();
+            plain.insert(at, QLatin1Char('&'));
+        }
+        out[i] = plain;
+    }
+    return out;
+}

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -93,3 +95,13 @@ int volgendeGrafiek(int activeGraph, int maxGraphs, InUse inUse)
     }
     return 0;
 }
+
+// The accelerator letter of a menu text, lower case ("Sa&ve settings" -> 'v'); a null QChar
+// when it has none ("&&" is a plain ampersand).
+QChar acceleratorOf(const QString &text);
+// The texts of one menu's items (or of the menu bar's titles) in their order, made to have
+// distinct accelerators. `chosen` marks the items whose accelerator the program adds rather than
+// the language table. A table's own accelerator stays unless an earlier item has its letter;
+// the other items get the first free letter that starts a word, else the first free letter,
+// else none.
+QStringList distinctAccelerators(const QStringList &texts, const QList<bool> &chosen);

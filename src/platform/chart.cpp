@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -502,6 +503,9 @@ Chart::Chart(QWidget *parent)
     m_legendColumn->addElement(2, 0, new QCPLayoutElement(m_plot));
     m_legendColumn->setRowStretchFactors({1, 0.001, 1});
     m_legendColumn->setRowSpacing(0);
+    // Room for the frame on the right: a legend flush with the chart's edge loses its frame
+    // there, on the screen and on paper.
+    m_legendColumn->setMargins(QMargins(0, 0, 8, 0));
 
     m_titleElement = new QCPTextElement(m_plot, QString(), pixelFont(base, TitlePixels, true));
     m_footnoteElement = new QCPTextElement(m_plot, QString(), pixelFont(base, TickPixels));
@@ -1119,7 +1123,23 @@ QSize Chart::drawInto(QPainter &painter, const QRectF &target, const RenderOptio
     painter.translate(target.topLeft());
     painter.scale(target.width() / width, target.height() / height);
     painter.setClipRect(QRectF(0, 0, width, height), Qt::IntersectClip);
-    m_surface->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (painter.device() && painter.device()->devType() == QInternal::Printer) {
+        // Qt renders a widget for a printer as one picture of the printer's dots (a page of
+        // megabytes, its text unreadable). Recorded first, the chart goes on the page as the
+        // lines and text it is drawn with.
+        QPicture drawing;
+        {
+            QPainter recorder(&drawing);
+            m_surface->render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        // A picture is played back at the device's resolution over its own: undone here,
+        // since the painter already stands at the chart's pixels.
+        painter.scale(double(drawing.logicalDpiX()) / painter.device()->logicalDpiX(),
+                      double(drawing.logicalDpiY()) / painter.device()->logicalDpiY());
+        painter.drawPicture(QPointF(0, 0), drawing);
+    } else {
+        m_surface->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     painter.restore();
     return QSize(width, height);
 }
@@ -1192,6 +1212,15 @@ QPointF Chart::pointPosition(int series, int row) const
     if (std::isnan(v))
         return {};
     return m_series[size_t(series)].graph->coordsToPixels(row, v);
+}
+
+QRect Chart::legendFrame() const
+{
+    const QCPLegend *legend = m_plot->legend;
+    if (!legend->visible() || !m_legendVisible)
+        return {};
+    // A frame drawn around a rectangle covers one pixel more on the right and at the bottom.
+    return legend->outerRect().adjusted(0, 0, 1, 1);
 }
 
 void Chart::handleClick(Qt::MouseButton button, const QPoint &position, bool wasClick)

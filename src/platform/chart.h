@@ -177,6 +177,9 @@ public:
 
     // Where a point is drawn on the widget (after a replot); null position for a null point.
     QPointF pointPosition(int series, int row) const;
+    // The pixels the legend's frame covers on the widget (after a replot); empty while the
+    // legend is not shown.
+    QRect legendFrame() const;
 
 signals:
     // The user clicked within a few pixels of a drawn point.

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -181,6 +182,13 @@ void HelpWindow::loadTopic(const QString &topic)
 void HelpWindow::showTopic(const QString &topic)
 {
     loadTopic(topic);
+    // A window whose native window was taken away without a close (killed through the window
+    // manager, destroyed by another X client) still counts as shown, and showing it again
+    // shows nothing for the rest of the run: it is made anew.
+    if (isVisible() && !isMinimized() && windowHandle() && !windowHandle()->isExposed()) {
+        hide();
+        destroy();
+    }
     if (!isVisible()) {
         // Opening: beside the window that asked, on its screen.
         QWidget *caller = QApplication::activeWindow();

@@ -102,8 +102,10 @@ QString TabelTijdTekst(const QDateTime &moment, int col)
     const QString sign = d >= 0 ? QStringLiteral("+") : QStringLiteral("-");
     d = qAbs(d);
     const qint64 days = d / 86400;
+    // A day count of nought carries no sign: "-0" and "+0" read as nonsense, and the time
+    // column beside it says which side of the reference the row lies.
     if (col == 1)
-        return sign + QString::number(days);
+        return days == 0 ? QStringLiteral("0") : sign + QString::number(days);
     const qint64 rest = d - 86400 * days;
     return sign + QStringLiteral("%1:%2:%3")
                       .arg(rest / 3600, 2, 10, QLatin1Char('0'))

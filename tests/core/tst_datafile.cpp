@@ -584,17 +584,18 @@ private slots:
         QTest::addColumn<QString>("told");    // the message, "" for none
         QTest::newRow("left alone") << "none" << "" << "";
         const QString renamed = QStringLiteral(
-            "The data file %1 was renamed or moved to %2 while logging. The records logged so "
-            "far are in %2; the next records go to %1.");
+            "The data file\r\n    %1\r\nwas renamed or moved to\r\n    %2\r\nwhile logging.\r\n\r\n"
+            "The records logged so far are in\r\n    %2\r\nthe next records go to\r\n    %1");
         QTest::newRow("renamed in its folder") << "rename" << "run-old.csv" << renamed;
         QTest::newRow("moved to another folder") << "rename" << "kept/run.csv" << renamed;
         QTest::newRow("renamed, another file put in its place")
             << "replace" << "run-old.csv" << renamed;
         QTest::newRow("deleted") << "delete" << ""
                                  << QStringLiteral(
-                                        "The data file %1 was deleted, or moved to another disk, "
-                                        "while logging: the records logged so far are no longer "
-                                        "under that name. The next records go to a new file %1.");
+                                        "The data file\r\n    %1\r\nwas deleted, or moved to "
+                                        "another disk, while logging:\r\nthe records logged so "
+                                        "far are no longer under that name.\r\n\r\nThe next "
+                                        "records go to a new file\r\n    %1");
         QTest::newRow("made the backup by the program") << "backup" << "run.bak" << "";
     }
 

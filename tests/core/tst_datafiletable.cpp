@@ -173,7 +173,7 @@ private slots:
             << "en_US" << 0 << 0 << false << QByteArray("f71da92459e0dd9dc272e7323393be51338ac005");
         QTest::newRow("logged run, relative")
             << "data_run_260106.csv"
-            << "en_US" << 0 << 0 << true << QByteArray("374e4299172925977f985776d628592067458e55");
+            << "en_US" << 0 << 0 << true << QByteArray("3a0d5ec58f7c7d43059763d77bc9b9aebcbf387a");
         QTest::newRow("generated, long lines first")
             << "generated-long"
             << "en_US" << 0 << 0 << false << QByteArray("b50dec401c236bcf14c2c54f89307cc36a255b17");
@@ -185,7 +185,7 @@ private slots:
             << "de_DE" << 0 << 0 << false << QByteArray("0c56763b4160f3eedd21a97ccc965f91552daa6c");
         QTest::newRow("generated, slot 1 untyped, relative")
             << "generated-long"
-            << "en_US" << 0 << 1 << true << QByteArray("b5a35909077eb474c9ae909a401ef19367fe7bb5");
+            << "en_US" << 0 << 1 << true << QByteArray("51879efe2343497051579bfe46f341ed6c1236ef");
     }
 
     void sameTable()

@@ -623,6 +623,46 @@ private slots:
         QCOMPARE(outside, 0);
     }
 
+    // The legend stands whole inside the window, its frame too, beside the plot, in a
+    // narrow window as in a wide one.
+    void legendInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 320;
+        QTest::newRow("as made") << 640;
+        QTest::newRow("wide") << 1400;
+    }
+    void legendInsideTheWindow()
+    {
+        QFETCH(int, width);
+        GraphFixture f;
+        f.configureSlot(2, 1);
+        Toestel[1].Naam = QStringLiteral("Annealing kiln, top zone");
+        f.records(30);
+        frmGrafiek *w = f.graph(1, [](GraphSettings &g) {
+            g.LegendeKeuze = true;
+            g.AlarmHoog = true;
+            g.AlarmHoogWaarde = 25;
+            g.SchrijfGrafiekLijnRef(3, 1, 2);
+            g.SchrijfGrafiekLijnRef(3, 2, 1);
+        });
+        w->resize(width, 420);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        Chart &chart = *w->Diagram();
+        chart.replotNow();
+        savePicture(*w, QStringLiteral("graph_legend_%1").arg(width));
+        const QRect frame = chart.legendFrame();
+        QVERIFY(!frame.isEmpty());
+        QVERIFY2(chart.rect().contains(frame),
+                 qPrintable(QStringLiteral("legend %1,%2 %3x%4 in a chart %5 wide")
+                                .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                .arg(frame.height()).arg(chart.width())));
+        QVERIFY(w->rect().contains(chart.mapTo(w, frame.bottomRight())));
+        // Beside the plot, not over it: the last point is drawn left of the legend.
+        QVERIFY(chart.pointPosition(Line1, w->AantalPunten()).x() < frame.left());
+    }
+
     // ---- new graphs ----
 
     void newGraph_data()

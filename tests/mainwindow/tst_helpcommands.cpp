@@ -139,6 +139,55 @@ private slots:
         QCOMPARE(shownPage(), page);
     }
 
+    // Help read and closed, then two languages tried in the general settings and the last one
+    // kept: each command opens the help again, in that language.
+    void opensAfterCloseAndTwoLanguages_data()
+    {
+        QTest::addColumn<QString>("opened"); // where the help was first opened from
+        QTest::addColumn<QString>("command");
+        QTest::newRow("F1, from the menu") << "menu" << "menu";
+        QTest::newRow("from the settings, then the toolbar") << "settings" << "toolbar";
+    }
+    void opensAfterCloseAndTwoLanguages()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, command);
+        ScriptedDialogProvider dialogs;
+        const auto english = qScopeGuard([] { TaalIndex = 0; });
+        mdiQLV2 &w = *main;
+        HelpWindow &help = HelpWindow::instance();
+        if (opened == "menu") {
+            w.menuItem("mnuHelpContents")->trigger();
+        } else {
+            frmInstellen *d = frmInstellen::Tonen();
+            QTest::mouseClick(d->CommandHelp, Qt::LeftButton);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        help.close();
+        QTRY_VERIFY(!help.isVisible());
+        frmInstellen *d = frmInstellen::geopend() ? frmInstellen::geopend() : frmInstellen::Tonen();
+        QVERIFY(d);
+        for (int language : {1, 2}) {
+            d->ComboTaal->setCurrentIndex(language);
+            d->ComboTaal_Click(language);
+        }
+        // Kept as OK keeps it (OK itself would stop at the port, which this test has not).
+        TaalIndex = 2;
+        d->CancelButton_Click();
+        QTRY_VERIFY(!frmInstellen::geopend());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(TaalIndex, qint16(2));
+        QVERIFY(!help.isVisible());
+        if (command == "menu")
+            w.menuItem("mnuHelpContents")->trigger();
+        else
+            w.toolButton("tbrHelp")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QVERIFY(help.isEnabled());
+        QCOMPARE(shownPage(), "nl/main_window.htm");
+        help.close();
+    }
+
     // Trying another language in the general settings brings the help along.
     void settingsLanguageTrialMovesTheHelp()
     {

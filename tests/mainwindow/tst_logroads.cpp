@@ -239,8 +239,9 @@ private slots:
 
         QVERIFY(renamed);
         const QString text = QStringLiteral(
-            "The data file %1 was renamed or moved to %2 while logging. The records logged so far "
-            "are in %2; the next records go to %1.").arg(data, moved);
+            "The data file\r\n    %1\r\nwas renamed or moved to\r\n    %2\r\nwhile logging.\r\n\r\n"
+            "The records logged so far are in\r\n    %2\r\nthe next records go to\r\n    %1")
+                                 .arg(data, moved);
         QCOMPARE(boxes.count(text), 1);
         QVERIFY(!waiting[boxes.indexOf(text)]);
         QCOMPARE(panel, QStringLiteral("Data file moved to %1; logging goes on in %2").arg(moved, data));

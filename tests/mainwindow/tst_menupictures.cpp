@@ -1,6 +1,7 @@
 #include "core/shared.h"
 #include "core/slots.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/menurules.h"
 #include "mainwindow/sysinfo.h"
 #include "mainwindow/wiring.h"
 #include "support/language.h"
@@ -133,6 +134,43 @@ private slots:
         QFETCH(QString, keys);
         ProgramWindow w;
         QCOMPARE(w.menuItem(item)->shortcut(), QKeySequence(keys));
+    }
+
+    // Each letter leads to one item of a menu (or one menu of the bar) in every language,
+    // whatever items a menu shows at the moment: the graph's pop-up shows more of its menu.
+    void acceleratorsDistinct_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 0;
+        QTest::newRow("French") << 1;
+        QTest::newRow("Dutch") << 2;
+    }
+    void acceleratorsDistinct()
+    {
+        QFETCH(int, language);
+        ProgramWindow w;
+        qint16 index = qint16(language);
+        LaadTaal(index);
+        const auto english = qScopeGuard([] { qint16 first = 0; LaadTaal(first); });
+        QList<QPair<QString, QList<QAction *>>> containers{{"menu bar", w.menuBar()->actions()}};
+        for (QMenu *menu : w.menuBar()->findChildren<QMenu *>())
+            containers.append({menu->objectName(), menu->actions()});
+        QStringList clashes;
+        for (const auto &[name, actions] : containers) {
+            QHash<QChar, QString> seen;
+            for (const QAction *a : actions) {
+                const QChar letter = acceleratorOf(a->text());
+                if (a->isSeparator() || letter.isNull())
+                    continue;
+                if (seen.contains(letter))
+                    clashes << QStringLiteral("%1: \"%2\" and \"%3\"").arg(name, seen[letter], a->text());
+                seen.insert(letter, a->text());
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+        // The View menu's items keep letters of their own names.
+        for (const char *item : {"mnuDataRack", "mnuDataTabel", "mnuViewGraph", "mnuExtraTerminal"})
+            QVERIFY2(!acceleratorOf(w.menuItem(item)->text()).isNull(), item);
     }
 
     void toolbarPicturesDiffer()

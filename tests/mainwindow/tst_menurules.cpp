@@ -61,6 +61,42 @@ ButtonStates buttons(std::optional<bool> graph, std::optional<bool> font,
 class TestMenuRules : public QObject {
     Q_OBJECT
 private slots:
+    // Texts of one menu, with '*' before the text of an item whose letter the program adds.
+    void distinctAccelerators_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("settled");
+        QTest::newRow("added letter gives way to the language's")
+            << QStringList{"*Device", "*Table", "*Graph", "&Terminal"}
+            << QStringList{"&Device", "T&able", "&Graph", "&Terminal"};
+        QTest::newRow("all free: as given")
+            << QStringList{"*Appareil", "*Tableau", "*Graphique", "Te&rminal"}
+            << QStringList{"&Appareil", "&Tableau", "&Graphique", "Te&rminal"};
+        QTest::newRow("second of two fixed letters moves to a word's start")
+            << QStringList{"&Paramètres du graphique...", "&Copier", "&Imprimer",
+                           "Copier les &paramètres", "&Remplacer les paramètres"}
+            << QStringList{"&Paramètres du graphique...", "&Copier", "&Imprimer",
+                           "Copier &les paramètres", "&Remplacer les paramètres"};
+        QTest::newRow("no word start free: any free letter")
+            << QStringList{"&Table", "*Tab"} << QStringList{"&Table", "T&ab"};
+        QTest::newRow("every letter taken: none")
+            << QStringList{"&Ab", "A&b", "*Ba"} << QStringList{"&Ab", "A&b", "Ba"};
+        QTest::newRow("a plain ampersand is no letter")
+            << QStringList{"&Save && quit", "*Send"} << QStringList{"&Save && quit", "S&end"};
+    }
+    void distinctAccelerators()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, settled);
+        QList<bool> added;
+        for (QString &t : texts) {
+            added << t.startsWith(QLatin1Char('*'));
+            if (added.last())
+                t = QLatin1Char('&') + t.mid(1);
+        }
+        QCOMPARE(::distinctAccelerators(texts, added), settled);
+    }
+
     void editMenu_data()
     {
         QTest::addColumn<EditMenuInput>("in");

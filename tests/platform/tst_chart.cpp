@@ -901,8 +901,8 @@ private slots:
         };
         QVERIFY(countColour(page, mm(20, 20, 170, 110), Red) > 50);
         QCOMPARE(countColour(page, mm(0, 135, 210, 160), Red), 0);
-        // The legend's text: dark pixels right of the plot, in a band a few millimetres high
-        // (a font scaled twice would fill the page).
+        // The legend's text and frame: dark pixels right of the plot, in a band a few
+        // millimetres high (a font scaled twice would fill the page).
         const QRect legend = mm(165, 20, 25, 110);
         int top = page.height(), bottom = -1;
         for (int y = legend.top(); y <= legend.bottom(); ++y)
@@ -912,7 +912,12 @@ private slots:
                     bottom = qMax(bottom, y);
                 }
         QVERIFY(bottom >= top);
-        QVERIFY2((bottom - top) / px < 6, qPrintable(QString::number((bottom - top) / px)));
+        QVERIFY2((bottom - top) / px < 10, qPrintable(QString::number((bottom - top) / px)));
+        // Lines and text, not a picture of them.
+        QProcess images;
+        images.start("pdfimages", {"-list", file});
+        QVERIFY(images.waitForFinished());
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split('\n').size(), 2);
     }
 
     // Printers lay the chart out in 96-dpi pixels and scale it to their dots: the axes, drawn

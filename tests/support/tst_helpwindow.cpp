@@ -3,6 +3,8 @@
 #include "testkit/testhome.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
@@ -225,6 +227,38 @@ private slots:
         QCOMPARE(shownPage(), "nl/Settings.htm");
         ToonHelp("::/Settings.htm");
         QVERIFY(w.isVisible());
+    }
+
+    // Closed in one language, then the language switched twice before help is asked for
+    // again: it opens, in the language of that moment, whichever way the switches went.
+    void opensAfterCloseAndTwoSwitches_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("French, then Dutch") << 1 << 2 << "nl/main_window.htm";
+        QTest::newRow("Dutch, then French") << 2 << 1 << "fr/main_window.htm";
+        QTest::newRow("French, then back to English") << 1 << 0 << "en/main_window.htm";
+    }
+    void opensAfterCloseAndTwoSwitches()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, page);
+        ToonHelp("::/main_window.htm");
+        HelpWindow &w = HelpWindow::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.close();
+        QTRY_VERIFY(!w.isVisible());
+        loadLanguage(first);
+        loadLanguage(second);
+        QVERIFY(!w.isVisible());
+        ToonHelp("::/main_window.htm");
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.isMinimized());
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(w.frameGeometry()));
+        QCOMPARE(shownPage(), page);
+        w.close();
     }
 
     // Beside the caller where there is room, so its buttons stay in sight; always on the screen.

@@ -1,4 +1,5 @@
 #include "support/language.h"
+#include "core/datafile.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -78,6 +79,36 @@ QStringList shape(const QString &text)
 class TestLanguage : public QObject {
     Q_OBJECT
 private slots:
+    // The box about a data file that lost its name while logging names long paths: each
+    // stands on a line of its own, as in the program's other boxes, so the box stays narrow.
+    void movedDataFileBoxIsNarrow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("deleted");
+        for (int language = 0; language <= 2; ++language) {
+            QTest::addRow("%d renamed", language) << language << false;
+            QTest::addRow("%d deleted", language) << language << true;
+        }
+    }
+    void movedDataFileBoxIsNarrow()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, deleted);
+        qint16 index = qint16(language);
+        LaadTaal(index);
+        const auto english = qScopeGuard([] { qint16 first = 0; LaadTaal(first); });
+        const QString name = QStringLiteral("/home/operator/Documents/Marquel/QLV-2/Data/Kiln run 12.csv");
+        const QString moved = QStringLiteral("/home/operator/Documents/Marquel/QLV-2/Data/Old/Kiln run 12 (kept).csv");
+        const QString text = dataFileMovedText(name, deleted ? QString() : moved);
+        QVERIFY(text.contains(name));
+        QVERIFY(deleted || text.contains(moved));
+        for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+            const bool path = line.contains(name) || line.contains(moved);
+            QVERIFY2(path ? line.trimmed() == name || line.trimmed() == moved : line.size() <= 80,
+                     qPrintable(line));
+        }
+    }
+
     void init()
     {
         qint16 english = 0;

@@ -333,14 +333,20 @@ private slots:
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("time");
-        QTest::newRow("origin") << qint64(0) << qint64(0) << "+0" << "+00:00:00";
+        QTest::newRow("origin") << qint64(0) << qint64(0) << "0" << "+00:00:00";
         QTest::newRow("a day and more") << qint64(0) << qint64(90061000) << "+1" << "+01:01:01";
-        QTest::newRow("before") << qint64(0) << qint64(-30000) << "-0" << "-00:00:30";
+        QTest::newRow("before") << qint64(0) << qint64(-30000) << "0" << "-00:00:30";
         QTest::newRow("reference later in its second")
-            << qint64(700) << qint64(14000) << "+0" << "+00:00:14";
-        QTest::newRow("row later in its second") << qint64(0) << qint64(5300) << "+0" << "+00:00:05";
+            << qint64(700) << qint64(14000) << "0" << "+00:00:14";
+        QTest::newRow("row later in its second") << qint64(0) << qint64(5300) << "0" << "+00:00:05";
         QTest::newRow("row before, later in its second")
-            << qint64(5000) << qint64(700) << "-0" << "-00:00:05";
+            << qint64(5000) << qint64(700) << "0" << "-00:00:05";
+        QTest::newRow("last second of the first day")
+            << qint64(0) << qint64(86399000) << "0" << "+23:59:59";
+        QTest::newRow("a whole day") << qint64(0) << qint64(86400000) << "+1" << "+00:00:00";
+        QTest::newRow("a day and an hour before")
+            << qint64(0) << qint64(-90000000) << "-1" << "-01:00:00";
+        QTest::newRow("ten days before") << qint64(0) << qint64(-864000000) << "-10" << "-00:00:00";
     }
     void relativeTime()
     {

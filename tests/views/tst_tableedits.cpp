@@ -490,7 +490,7 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::newRow("Enter, absolute")
             << int(Qt::Key_Return) << false << "No 2, 05/01/2026, 10:00:01" << false;
-        QTest::newRow("Space, relative") << int(Qt::Key_Space) << true << "No 2, +0, +00:00:01"
+        QTest::newRow("Space, relative") << int(Qt::Key_Space) << true << "No 2, 0, +00:00:01"
                                          << false;
         QTest::newRow("Cancel") << int(Qt::Key_Return) << false << "No 2, 05/01/2026, 10:00:01"
                                 << true;
