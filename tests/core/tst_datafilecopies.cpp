@@ -155,6 +155,28 @@ std::unique_ptr<QProcess> startOtherCopy(const QString &dataFile, const QString 
     return other->readLine() == "ready\n" ? std::move(other) : nullptr;
 }
 
+// A value of a working copy's note, and the note with that value changed.
+QString noteValue(const QString &note, const QString &key)
+{
+    for (const QByteArray &line : readAllOrMissing(note).split('\n'))
+        if (line.startsWith(key.toLatin1() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+    return QString();
+}
+
+void setNoteValue(const QString &note, const QString &key, const QString &value)
+{
+    QByteArray out;
+    for (const QByteArray &line : readAllOrMissing(note).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        out += line.startsWith(key.toLatin1() + '=') ? key.toLatin1() + '=' + value.toUtf8() + "\r"
+                                                     : line;
+        out += '\n';
+    }
+    writeFile(note, out);
+}
+
 // How many lines of a data file hold the record with that remark.
 int linesWith(const QByteArray &file, const QByteArray &remark)
 {
@@ -1062,28 +1084,21 @@ private slots:
         QCOMPARE(readAllOrMissing(path("run.bak")), m_original + appended);
     }
 
-    // Settings that cannot take the note (a folder stands in the settings file's place) refuse
-    // the edit, and say why: no working copy is made that could later be put over records
-    // logged since.
+    // A note that cannot be written beside the working copy (a folder stands in its place)
+    // refuses the edit, and says why: no working copy is made that could later be put over
+    // records logged since.
     void editRefusedWhenTheNoteCannotBeKept()
     {
         loadRun();
-        const QString settings = Registry::filePath(RegisterNaam);
-        const QString aside = settings + QStringLiteral(".aside");
-        QFile::remove(aside);
-        const bool hadSettings = QFile::exists(settings);
-        if (hadSettings)
-            QVERIFY(QFile::rename(settings, aside));
-        QVERIFY(QDir().mkpath(settings + QStringLiteral("/blocker")));
+        const QString note = WerkkopieNaam(m_run) + QStringLiteral(".note");
+        QVERIFY(QDir().mkpath(note + QStringLiteral("/blocker")));
         ScriptedDialogProvider dialogs;
         const bool edited = WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A"));
-        QVERIFY(QDir(settings).removeRecursively());
-        if (hadSettings)
-            QVERIFY(QFile::rename(aside, settings));
+        QVERIFY(QDir(note).removeRecursively());
         QVERIFY(!edited);
-        QString told = Taaltekst(582);
-        told.replace(QLatin1Char('#'), settings);
-        QCOMPARE(dialogs.messageTexts(), QStringList{told});
+        QCOMPARE(dialogs.messageTexts().size(), 1);
+        QVERIFY2(dialogs.messageTexts().first().contains(note),
+                 qPrintable(dialogs.messageTexts().first()));
         QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
         QVERIFY(!QFile::exists(HerschrijfNaam(m_run)));
         QCOMPARE(readAllOrMissing(m_run), m_original);
@@ -1110,15 +1125,8 @@ private slots:
         QFETCH(QString, value);
         const QByteArray edits = loadAndRemark("note A");
         QVERIFY(!edits.isEmpty());
-        const QString section = [&] {
-            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
-                                                  QSettings::IniFormat).childGroups())
-                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
-                    return group;
-            return QString();
-        }();
-        QVERIFY(!section.isEmpty());
-        QString noted = Registry::read(RegisterNaam, section, key);
+        const QString note = WerkkopieNaam(m_run) + QStringLiteral(".note");
+        QString noted = noteValue(note, key);
         if (value == "x")
             noted[5] = QLatin1Char('x');
         else if (value == "cut")
@@ -1127,7 +1135,7 @@ private slots:
             noted.clear();
         else if (!value.isEmpty())
             noted = value;
-        QVERIFY(Registry::write(RegisterNaam, section, key, noted));
+        setNoteValue(note, key, noted);
         const QByteArray data = readAllOrMissing(m_run);
 
         ScriptedDialogProvider dialogs;
@@ -1174,16 +1182,7 @@ private slots:
             QVERIFY(WijzigVeldInMeetbestand(0, 3, 11, QStringLiteral("note B")));
         }
         // The note is gone, as if it had never been stored.
-        const QString section = [&] {
-            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
-                                                  QSettings::IniFormat).childGroups())
-                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
-                    return group;
-            return QString();
-        }();
-        QVERIFY(!section.isEmpty());
-        for (const char *key : {"Data", "Size", "Hash"})
-            Registry::remove(RegisterNaam, section, QString::fromLatin1(key));
+        QVERIFY(QFile::remove(WerkkopieNaam(m_run) + QStringLiteral(".note")));
         const QByteArray edits = readAllOrMissing(WerkkopieNaam(m_run));
         if (growth == "after")
             appendFile(m_run, appended);
@@ -1365,8 +1364,7 @@ private slots:
     void recordWaitsForAnAcceptHeldAtEachStep_data()
     {
         QTest::addColumn<bool>("appended"); // records were appended before the accept
-        QTest::addColumn<QString>("holdAt"); // the name renamed onto; "note" the settings
-        QTest::newRow("the note of the carried file") << true << "note";
+        QTest::addColumn<QString>("holdAt"); // the name renamed onto
         QTest::newRow("the backup, records carried") << true << "run.bak";
         QTest::newRow("the data file, records carried") << true << "run.csv";
         QTest::newRow("the backup") << false << "run.bak";
@@ -1384,8 +1382,7 @@ private slots:
         appendFile(m_run, first);
         std::unique_ptr<QProcess> other;
         bool held = false;
-        holdAtRenameOnto = QFile::encodeName(holdAt == "note" ? Registry::filePath(RegisterNaam)
-                                                               : path(holdAt));
+        holdAtRenameOnto = QFile::encodeName(path(holdAt));
         whileHeld = [&] {
             held = true;
             other = startOtherCopy(m_run, QString());
