@@ -80,6 +80,8 @@ public:
     bool SchrijfMeting(const QString &tekst, int slot);
 
     int unwrittenRecords() const { return m_unwritten; }
+    // The file that another program holds while records wait for it; empty when none.
+    QString lockWaitFile() const { return m_lockWaitFile; }
 
 signals:
     // The number of records that could not be written since logging started.

@@ -677,21 +677,31 @@ void installMenus(mdiQLV2 &w)
 
 // A wait for a data file that another program holds (a record's, or a command's: an accept,
 // a copy, the first edit) is told in the status bar from about 2 s on, naming the file, until
-// it can be had; then the panel shows the count of records not written again, if any.
+// it can be had, together with the count of records not written meanwhile.
 void showDataFileWaits(mdiQLV2 &w)
 {
     const auto show = [&w](const QString &name, bool waiting) {
         const int unwritten = DataLog::instance().unwrittenRecords();
+        const auto count = [unwritten] {
+            return Taaltekst(502).replace(QStringLiteral("##"), QString::number(unwritten));
+        };
         if (waiting)
-            w.setPanelText("Message", [name] { return lockWaitStatus(name); });
-        else if (unwritten > 0)
-            w.setPanelText("Message", [unwritten] {
-                return Taaltekst(502).replace(QStringLiteral("##"), QString::number(unwritten));
+            w.setPanelText("Message", [name, unwritten, count] {
+                return unwritten > 0 ? lockWaitStatus(name) + QStringLiteral("; ") + count()
+                                     : lockWaitStatus(name);
             });
+        else if (unwritten > 0)
+            w.setPanelText("Message", count);
         else
             w.setPanelText("Message", QStringLiteral(" "));
     };
     QObject::connect(&DataLog::instance(), &DataLog::lockWaitChanged, &w, show);
+    // Each record counted while the wait goes on keeps the wait in view.
+    QObject::connect(&DataLog::instance(), &DataLog::unwrittenRecordsChanged, &w, [show] {
+        const QString waitedFor = DataLog::instance().lockWaitFile();
+        if (!waitedFor.isEmpty())
+            show(waitedFor, true);
+    });
     SafeFile::setLockWaitWatcher(show);
 }
 

@@ -1,6 +1,7 @@
 #include "boxcloser.h"
 #include "programrig.h"
 
+#include "core/datafile.h"
 #include "core/datafilecopies.h"
 #include "platform/grid.h"
 #include "core/services.h"
@@ -21,6 +22,8 @@
 #include <QProcess>
 #include <QtTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -301,6 +304,48 @@ private slots:
         QCOMPARE(rows, qint32(fileTimes.size()));
         QCOMPARE(rowTimes, fileTimes);
         QCOMPARE(rowNumbers, numbers);
+    }
+
+    // Another copy of the program holds the data file for seconds (stopped in an accept of
+    // its edits): the status bar says which file is waited for and counts every record that
+    // falls due meanwhile, one by one; once the file can be had, the wait is no longer shown
+    // and the records go on.
+    void heldDataFileIsToldWhileRecordsWait()
+    {
+        Sim::Simulator sim;
+        QVERIFY(startLine(sim));
+        writeSettings(true);
+        ScriptedDialogProvider dialogs;
+        WiredProgram w;
+        const QString data = home.dataFile();
+        int held = -1;
+        QString waitingPanel, afterPanel;
+        int countWhileHeld = 0;
+        qint64 sizeWhileHeld = -1;
+        QTimer::singleShot(2500, &w, [&] {
+            held = ::open(QFile::encodeName(data).constData(), O_RDONLY | O_CLOEXEC);
+            ::flock(held, LOCK_EX);
+        });
+        QTimer::singleShot(9000, &w, [&] {
+            waitingPanel = w.panelText("Message");
+            countWhileHeld = DataLog::instance().unwrittenRecords();
+            sizeWhileHeld = QFileInfo(data).size();
+            ::close(held);
+        });
+        QTimer::singleShot(12000, &w, [&] {
+            afterPanel = w.panelText("Message");
+            w.mnuFileExit_Click();
+        });
+        w.MDIForm_Load({});
+        QVERIFY(held >= 0);
+        // About six records fell due in the six seconds held after the first waited 2 s.
+        QVERIFY2(countWhileHeld >= 4, qPrintable(QString::number(countWhileHeld)));
+        QCOMPARE(waitingPanel,
+                 QStringLiteral("Waiting for %1: in use by another program; Records not written: %2")
+                     .arg(data)
+                     .arg(countWhileHeld));
+        QCOMPARE(afterPanel, QStringLiteral("Records not written: %1").arg(countWhileHeld));
+        QVERIFY(QFileInfo(data).size() > sizeWhileHeld);
     }
 
     // A remark waits in the working copy of the logged run, and another program then changes

@@ -97,8 +97,9 @@ private slots:
         // (settings that cannot keep their note, edits of unknown source kept apart), 4 of a data
         // file that lost its name while logging (message and status bar, renamed or gone), 1 of
         // a settings file cut inside a section, 1 of edits kept apart for a damaged note, 1
-        // telling that the line to the instruments was lost
-        QCOMPARE(english.size(), 344);
+        // telling that the line to the instruments was lost, 4 of a data file replaced under its
+        // name while logging (message and status bar), 1 of a data file waited for
+        QCOMPARE(english.size(), 349);
         for (int i = 99; i <= 510; ++i)
             QVERIFY2(english.contains(i) != never.contains(i), qPrintable(QString::number(i)));
     }
