@@ -1411,6 +1411,35 @@ private slots:
         QCOMPARE(readAllOrMissing(path("run.bak")), m_original + first);
     }
 
+    // The first edit holds the data file only while it reads it: held as its note (and then
+    // the copy) takes its name, another copy of the program logging to the file writes its
+    // record at once, and the edit's copy holds the data file as it was read.
+    void recordNotKeptWaitingByAnEditsNote_data()
+    {
+        QTest::addColumn<QString>("holdAt"); // the name renamed onto, beside the working copy
+        QTest::newRow("the note") << ".note";
+        QTest::newRow("the working copy") << "";
+    }
+
+    void recordNotKeptWaitingByAnEditsNote()
+    {
+        QFETCH(QString, holdAt);
+        loadRun();
+        const QString working = WerkkopieNaam(m_run);
+        bool written = false;
+        holdAtRenameOnto = QFile::encodeName(working + holdAt);
+        whileHeld = [&] {
+            std::unique_ptr<QProcess> other = startOtherCopy(m_run, QString());
+            // Far less than the other copy would wait for a lock before it gave up.
+            written = other && other->waitForFinished(10000) && other->exitCode() == 0;
+        };
+        QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A")));
+        holdAtRenameOnto.clear();
+        QVERIFY(written);
+        QCOMPARE(linesWith(readAllOrMissing(m_run), "rec 1"), 1);
+        QCOMPARE(linesWith(readAllOrMissing(working), "rec 1"), 0);
+    }
+
     // Every write of an accept goes through the one safe way: a sync the disk refuses (of the
     // file carrying the appended records, of the folder once the backup or the data file took
     // its name) is told, the data file keeps every record, and the next Yes carries each
