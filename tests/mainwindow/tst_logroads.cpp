@@ -326,25 +326,31 @@ private slots:
             held = ::open(QFile::encodeName(data).constData(), O_RDONLY | O_CLOEXEC);
             ::flock(held, LOCK_EX);
         });
-        QTimer::singleShot(9000, &w, [&] {
+        // Held until three records have been counted, each on its own; then let go, and a
+        // few records later the program ends.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (held < 0 || countWhileHeld > 0 || DataLog::instance().unwrittenRecords() < 3)
+                return;
             waitingPanel = w.panelText("Message");
             countWhileHeld = DataLog::instance().unwrittenRecords();
             sizeWhileHeld = QFileInfo(data).size();
             ::close(held);
+            QTimer::singleShot(5000, &w, [&] {
+                afterPanel = w.panelText("Message");
+                w.mnuFileExit_Click();
+            });
         });
-        QTimer::singleShot(12000, &w, [&] {
-            afterPanel = w.panelText("Message");
-            w.mnuFileExit_Click();
-        });
+        watch.start(50);
+        // However slow the machine, the test ends.
+        QTimer::singleShot(60000, &w, [&w] { w.mnuFileExit_Click(); });
         w.MDIForm_Load({});
         QVERIFY(held >= 0);
-        // About six records fell due in the six seconds held after the first waited 2 s.
-        QVERIFY2(countWhileHeld >= 4, qPrintable(QString::number(countWhileHeld)));
+        QCOMPARE(countWhileHeld, 3);
         QCOMPARE(waitingPanel,
-                 QStringLiteral("Waiting for %1: in use by another program; Records not written: %2")
-                     .arg(data)
-                     .arg(countWhileHeld));
-        QCOMPARE(afterPanel, QStringLiteral("Records not written: %1").arg(countWhileHeld));
+                 QStringLiteral("Waiting for %1: in use by another program; Records not written: 3")
+                     .arg(data));
+        QCOMPARE(afterPanel, QStringLiteral("Records not written: 3"));
         QVERIFY(QFileInfo(data).size() > sizeWhileHeld);
     }
 
