@@ -150,13 +150,13 @@ QString dataFileMovedText(const QString &name, const QString &movedTo, NameLoss 
     case NameLoss::Gone:
         return withNames(591, name, QString());
     case NameLoss::Replaced:
-        return withNames(586, name, movedTo);
+        return withNames(598, name, movedTo);
     case NameLoss::ReplacedKept:
-        return withNames(584, name, QString());
+        return withNames(589, name, QString());
     case NameLoss::ReplacedLost:
         break;
     }
-    return withNames(585, name, QString());
+    return withNames(597, name, QString());
 }
 
 QString dataFileMovedStatus(const QString &name, const QString &movedTo, NameLoss loss)
@@ -171,7 +171,7 @@ QString dataFileMovedStatus(const QString &name, const QString &movedTo, NameLos
     case NameLoss::ReplacedLost:
         break;
     }
-    return withNames(587, name, QString());
+    return withNames(599, name, QString());
 }
 
 QString dataFileMovedText(const QString &name, const QString &movedTo)
@@ -185,7 +185,7 @@ QString dataFileMovedStatus(const QString &name, const QString &movedTo)
                                movedTo.isEmpty() ? NameLoss::Gone : NameLoss::Moved);
 }
 
-QString lockWaitStatus(const QString &name) { return withNames(588, name, QString()); }
+QString lockWaitStatus(const QString &name) { return withNames(579, name, QString()); }
 
 QString SchrijfFoutTekst(const QString &path, int errnum)
 {
