@@ -50,6 +50,9 @@ QString joinFields(const QStringList &fields)
 
 const QByteArray lineEnd("\r\n");
 
+// How long a record waits for the data file that another copy of the program holds.
+constexpr qint64 recordLockWaitMs = 2000;
+
 // The text of language entry `index` with "##" replaced by `two` and "#" by `one`, in one pass:
 // a name that holds a "#" itself stays as it is.
 QString withNames(int index, const QString &one, const QString &two)
@@ -69,17 +72,120 @@ QString withNames(int index, const QString &one, const QString &two)
     return out;
 }
 
+// The lines of a data file as text, its encoding read from its start.
+class LineReader {
+public:
+    explicit LineReader(QFile &file) : m_file(file)
+    {
+        m_utf8 = FileText::hasUtf8Bom(m_file.peek(3));
+    }
+    QString text(QByteArray raw) const
+    {
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        if (m_utf8 && raw.startsWith(FileText::utf8Bom))
+            raw.remove(0, 3);
+        return m_utf8 ? QString::fromUtf8(raw) : Cp1252::decode(raw);
+    }
+
+private:
+    QFile &m_file;
+    bool m_utf8 = false;
+};
+
+// A data line's fields with the remarks left out: an accepted edit may have given it one.
+QStringList fieldsWithoutRemarks(const QString &line)
+{
+    QStringList fields = line.split(QStringLiteral("\",\""));
+    for (qsizetype i = 11; i < fields.size(); i += 11)
+        fields[i].clear();
+    return fields;
+}
+
+// Whether the file that bears `name` holds the last line of the open file `fd` (remarks
+// aside). True when that file has no line.
+bool holdsLastLine(const QString &name, int fd)
+{
+    QFile held(QStringLiteral("/proc/self/fd/") + QString::number(fd));
+    if (!held.open(QIODevice::ReadOnly))
+        return false;
+    const LineReader heldLines(held);
+    const qint64 size = held.size();
+    const qint64 from = qMax<qint64>(0, size - (1 << 16));
+    if (!held.seek(from))
+        return false;
+    QByteArray tail = held.read(size - from);
+    while (tail.endsWith('\n') || tail.endsWith('\r'))
+        tail.chop(1);
+    if (tail.isEmpty())
+        return true;
+    const QByteArray lastRaw = tail.mid(tail.lastIndexOf('\n') + 1);
+    // The time field is plain ASCII in either encoding: lines without it are passed quickly.
+    const qsizetype comma = lastRaw.indexOf(',');
+    const QByteArray start = comma < 0 ? lastRaw : lastRaw.left(comma);
+    const QStringList last = fieldsWithoutRemarks(heldLines.text(lastRaw));
+    QFile now(name);
+    if (!now.open(QIODevice::ReadOnly))
+        return false;
+    const LineReader nowLines(now);
+    while (!now.atEnd()) {
+        QByteArray raw = now.readLine();
+        if (raw.isEmpty())
+            break;
+        if (raw.startsWith(FileText::utf8Bom))
+            raw.remove(0, 3);
+        if (raw.startsWith(start) && fieldsWithoutRemarks(nowLines.text(raw)) == last)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString dataFileMovedText(const QString &name, const QString &movedTo, NameLoss loss)
+{
+    switch (loss) {
+    case NameLoss::Moved:
+        return withNames(590, name, movedTo);
+    case NameLoss::Gone:
+        return withNames(591, name, QString());
+    case NameLoss::Replaced:
+        return withNames(598, name, movedTo);
+    case NameLoss::ReplacedKept:
+        return withNames(589, name, QString());
+    case NameLoss::ReplacedLost:
+        break;
+    }
+    return withNames(597, name, QString());
+}
+
+QString dataFileMovedStatus(const QString &name, const QString &movedTo, NameLoss loss)
+{
+    switch (loss) {
+    case NameLoss::Moved:
+    case NameLoss::Replaced:
+        return withNames(592, name, movedTo);
+    case NameLoss::Gone:
+        return withNames(593, name, QString());
+    case NameLoss::ReplacedKept:
+    case NameLoss::ReplacedLost:
+        break;
+    }
+    return withNames(599, name, QString());
+}
 
 QString dataFileMovedText(const QString &name, const QString &movedTo)
 {
-    return movedTo.isEmpty() ? withNames(591, name, QString()) : withNames(590, name, movedTo);
+    return dataFileMovedText(name, movedTo, movedTo.isEmpty() ? NameLoss::Gone : NameLoss::Moved);
 }
 
 QString dataFileMovedStatus(const QString &name, const QString &movedTo)
 {
-    return movedTo.isEmpty() ? withNames(593, name, QString()) : withNames(592, name, movedTo);
+    return dataFileMovedStatus(name, movedTo,
+                               movedTo.isEmpty() ? NameLoss::Gone : NameLoss::Moved);
 }
+
+QString lockWaitStatus(const QString &name) { return withNames(579, name, QString()); }
 
 QString SchrijfFoutTekst(const QString &path, int errnum)
 {
@@ -276,6 +382,34 @@ DataLog &DataLog::instance()
     return log;
 }
 
+DataLog::DataLog()
+{
+    m_lockProbe.setInterval(250);
+    connect(&m_lockProbe, &QTimer::timeout, this, [this] {
+        if (SafeFile::tryLock(m_lockWaitFile))
+            endLockWait();
+    });
+}
+
+void DataLog::startLockWait(const QString &path)
+{
+    if (m_lockWaitFile == path)
+        return;
+    m_lockWaitFile = path;
+    m_lockProbe.start();
+    emit lockWaitChanged(path, true);
+}
+
+void DataLog::endLockWait()
+{
+    if (m_lockWaitFile.isEmpty())
+        return;
+    const QString path = m_lockWaitFile;
+    m_lockWaitFile.clear();
+    m_lockProbe.stop();
+    emit lockWaitChanged(path, false);
+}
+
 bool DataLog::openFile(const QString &path)
 {
     m_file.close();
@@ -310,6 +444,7 @@ void DataLog::inspectEnds()
 
 bool DataLog::open()
 {
+    endLockWait();
     m_failing = false;
     m_unwritten = 0;
     m_resumedAt = QDateTime();
@@ -355,22 +490,30 @@ QString DataLog::heldFilePath() const
 void DataLog::tellMoved()
 {
     const QString name = m_file.fileName();
-    // Another copy of the program accepted edits of the data file: the file this one held is
-    // its backup now (by a name of its own, the data file's name gone to the accepted file),
-    // and the accept carried every record over into the file that bears the name. Nothing
-    // moved that the user must know of.
-    struct stat held {}, backup {};
-    if (::fstat(m_file.handle(), &held) == 0 &&
-        ::stat(QFile::encodeName(BackupNaam(name)).constData(), &backup) == 0 &&
-        held.st_dev == backup.st_dev && held.st_ino == backup.st_ino)
-        return;
     const QString movedTo = heldFilePath();
+    const bool replaced = QFileInfo::exists(name);
+    // The last line of the file held, and whether the file that bears the name now holds it:
+    // then the records logged so far went along into the new file.
+    const bool carried = replaced && holdsLastLine(name, m_file.handle());
+    // Another copy of the program accepted edits of the data file: the file this one held is
+    // its backup now, and the accept carried every record over into the file that bears the
+    // name. Nothing moved that the user must know of. Another copy's Save as or New over the
+    // file makes it the backup too, but puts a file without these records in its place.
+    struct stat held {}, backup {};
+    if (carried && ::fstat(m_file.handle(), &held) == 0
+        && ::stat(QFile::encodeName(BackupNaam(name)).constData(), &backup) == 0
+        && held.st_dev == backup.st_dev && held.st_ino == backup.st_ino)
+        return;
+    NameLoss loss = movedTo.isEmpty() ? NameLoss::Gone : NameLoss::Moved;
+    if (replaced)
+        loss = !movedTo.isEmpty() ? NameLoss::Replaced
+                                  : (carried ? NameLoss::ReplacedKept : NameLoss::ReplacedLost);
     // Once, when it is found, and without waiting: polling goes on underneath. The records
     // before are where the file went; the user should know both names.
-    WindowHost::current().message(dataFileMovedText(name, movedTo),
+    WindowHost::current().message(dataFileMovedText(name, movedTo, loss),
                                   MsgBox::OkOnly | MsgBox::Exclamation | MsgBox::DoNotWait,
                                   Meetbestandsnaam);
-    emit dataFileMoved(name, movedTo);
+    emit dataFileMoved(name, movedTo, int(loss));
 }
 
 bool DataLog::convertToUtf8()
@@ -448,13 +591,20 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
             recordFailed(path);
             return false;
         }
-        if (!lock.take(m_file.handle())) {
+        // Another copy of the program holds the file for a record in a few milliseconds, for
+        // an accept of its edits in a few seconds at most. A record waits that long and no
+        // longer, so polling is never held up; while the file stays held, the records due
+        // meanwhile are counted without waiting.
+        if (!lock.take(m_file.handle(), path, m_lockWaitFile.isEmpty() ? recordLockWaitMs : 0)) {
             m_errno = errno;
             m_error = QString::fromLocal8Bit(std::strerror(m_errno));
             m_file.close();
+            if (m_errno == EAGAIN)
+                startLockWait(path);
             recordFailed(path);
             return false;
         }
+        endLockWait();
         // The wait ran the event loop: the file may have been closed (an edit of the data
         // file), or have lost its name to a new one (another copy's accept). Either way the
         // record goes to the file that bears the name now.

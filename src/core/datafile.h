@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 
 // The data file: comma-separated lines ended by CR LF, every field in double quotes; in
@@ -35,11 +36,20 @@ void VervangVeld(QString &line, int veld, const QString &tekst);
 // the user's language; the system's own (English) words follow, after a blank line, only for
 // an error it does not name.
 QString SchrijfFoutTekst(const QString &path, int errnum);
+// How the file being logged lost the data file's name to another program: renamed or moved
+// (no file bears the name), gone (deleted, or moved to another disk), or replaced by a new file
+// of that name, the old one kept elsewhere, gone with the new one holding the records logged so
+// far, or gone without them.
+enum class NameLoss { Moved, Gone, Replaced, ReplacedKept, ReplacedLost };
 // What the user is told when the file being logged lost the data file's name `name` to another
 // program: the message, and the status bar's short form. `movedTo` is where the file went; empty
 // when it is gone (deleted, or moved to another disk).
+QString dataFileMovedText(const QString &name, const QString &movedTo, NameLoss loss);
+QString dataFileMovedStatus(const QString &name, const QString &movedTo, NameLoss loss);
 QString dataFileMovedText(const QString &name, const QString &movedTo);
 QString dataFileMovedStatus(const QString &name, const QString &movedTo);
+// The status bar's text while the program waits for `name`, which another program holds.
+QString lockWaitStatus(const QString &name);
 
 // The data file named on the command line, as an absolute path (".csv" added when missing).
 // Sets LaatsteMap to its folder; LaatsteAntwoord 2 (after a message) when that folder is missing.
@@ -59,6 +69,7 @@ class DataLog : public QObject {
     Q_OBJECT
 public:
     static DataLog &instance();
+    DataLog();
 
     // Opens currentDataFile() for appending for a new run of logging: the count of records
     // not written starts again. False (errorString() says why) when it cannot be opened.
@@ -79,6 +90,8 @@ public:
     // When records were written again after the last ones that were not; invalid while
     // records are refused, or when none was refused in this run.
     QDateTime resumedAt() const { return m_resumedAt; }
+    // The file that another program holds while records wait for it; empty when none.
+    QString lockWaitFile() const { return m_lockWaitFile; }
 
 signals:
     // The number of records that could not be written since logging started.
@@ -90,8 +103,12 @@ signals:
     void loggingSwitchedOff();
     // Another program renamed, moved or deleted the file being logged; the records go to a
     // file of the name `name` from now on (told once, without waiting, before this is sent).
-    // `movedTo` is where the old file is now, empty when it is gone.
-    void dataFileMoved(const QString &name, const QString &movedTo);
+    // `movedTo` is where the old file is now, empty when it is gone; `loss` a NameLoss.
+    void dataFileMoved(const QString &name, const QString &movedTo, int loss);
+    // A record found the file `name` held by another program (an accept of its edits, a copy
+    // stopped in one) past a short wait: waiting is true until the file could be had again.
+    // Every record due meanwhile is counted as not written, without waiting.
+    void lockWaitChanged(const QString &name, bool waiting);
 
 private:
     bool openFile(const QString &path);
@@ -105,6 +122,8 @@ private:
     // copies and deletes it).
     QString heldFilePath() const;
     void tellMoved();
+    void startLockWait(const QString &path);
+    void endLockWait();
     void recordFailed(const QString &path);
     // The disk refused a record and the cut back off the file too: the file's end is damaged.
     void tellDamagedEnd(const QString &path);
@@ -120,6 +139,8 @@ private:
     int m_unwritten = 0;
     QDateTime m_resumedAt;
     QString m_error;
+    QString m_lockWaitFile;   // the file another program holds while records wait; "" none
+    QTimer m_lockProbe;       // looks whether it can be had again
 };
 
 // The record writer as the record hand-over calls it.

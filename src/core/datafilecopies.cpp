@@ -23,7 +23,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
-#include <optional>
+#include <QHash>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,125 +146,161 @@ struct NotedBytes {
     qint64 size = -1;
     QByteArray hash;
     bool valid() const { return size >= 0 && !hash.isEmpty(); }
+    bool operator==(const NotedBytes &other) const = default;
 };
 
-// Where a pending working copy came from: the data file's name, and the size and hash of the
-// bytes it was made from. Kept with the program's settings, as the working copy outlives the
-// program, one note per data file: edits left pending in one file (a failed accept, a stop)
-// keep their note while another file is edited. An accept that carries appended records also
-// notes the file it puts in the data file's place, in one value, before it does so: a program
-// stopped after that but before the working copy was gone then finds the accept done, rather
-// than doing it once more.
-const QString sharedSection = QStringLiteral("Working copy");
-const QString dataKey = QStringLiteral("Data");
-const QString acceptedKey = QStringLiteral("Accepted");
+// The note of a working copy: a small file beside it ("run.csv.new.note"), as the working copy
+// outlives the program. It says which copy of the program made the edits (its configuration:
+// two copies on one data file each keep a working copy of their own and ask only about their
+// own), what the data file's first bytes were when the copy was made, and what the working copy
+// itself holds (after its last edit, and before it, for a program stopped between writing the
+// note and renaming the copy). An accept carries the records appended to the data file since
+// only when the data file still begins with those bytes and the working copy is one the note
+// names. The note is written before the copy takes its name: a note without a copy is
+// harmless, a copy without its note could later be put over records logged since.
+struct WorkingNote {
+    bool present = false;
+    bool damaged = false; // present, but a size or hash is not what the program writes
+    QString owner;
+    NotedBytes source;
+    NotedBytes copy;
+    NotedBytes previous; // the copy before its last edit; none after the first
+};
 
-QString identityPath(const QString &path) { return DataFileRealPath(path); }
+QString noteName(const QString &working) { return working + QStringLiteral(".note"); }
 
-QString ownSection(const QString &naam)
+const QString ownerKey = QStringLiteral("Owner");
+
+NotedBytes parseBytes(const QString &sizeText, const QString &hashText, bool &damaged)
 {
-    const QByteArray id = QCryptographicHash::hash(identityPath(naam).toUtf8(),
-                                                   QCryptographicHash::Sha256);
-    return sharedSection + QLatin1Char(' ') + QString::fromLatin1(id.toHex().left(16));
-}
-
-// A note written when one note served every data file, when it is about this one.
-bool sharedNoteIsAbout(const QString &naam)
-{
-    const QString noted = Registry::read(RegisterNaam, sharedSection, dataKey);
-    return !noted.isEmpty() && IsSameFile(noted, naam);
-}
-
-// The section that holds the data file's note; empty when there is none.
-QString noteSection(const QString &naam)
-{
-    const QString own = ownSection(naam);
-    if (Registry::contains(RegisterNaam, own, dataKey))
-        return own;
-    return sharedNoteIsAbout(naam) ? sharedSection : QString();
-}
-
-QString readNote(const QString &naam, const QString &key)
-{
-    const QString section = noteSection(naam);
-    return section.isEmpty() ? QString() : Registry::read(RegisterNaam, section, key);
-}
-
-void forgetWorkingCopySource(const QString &naam)
-{
-    const QStringList sections = sharedNoteIsAbout(naam)
-                                     ? QStringList{ownSection(naam), sharedSection}
-                                     : QStringList{ownSection(naam)};
-    for (const QString &section : sections)
-        for (const QString &key : {dataKey, QStringLiteral("Size"), QStringLiteral("Hash"),
-                                   acceptedKey})
-            Registry::remove(RegisterNaam, section, key);
-}
-
-// False when the note could not be stored whole: the settings file cannot be written.
-bool noteWorkingCopySource(const QString &naam, qint64 size, const QByteArray &hash)
-{
-    forgetWorkingCopySource(naam);
-    const QString section = ownSection(naam);
-    // The data file's name last: a note without it is no note, should the others fail.
-    return Registry::write(RegisterNaam, section, QStringLiteral("Size"), QString::number(size))
-           && Registry::write(RegisterNaam, section, QStringLiteral("Hash"),
-                              QString::fromLatin1(hash.toHex()))
-           && Registry::write(RegisterNaam, section, dataKey, naam);
-}
-
-// The user is told that the settings file, where the working copy's source is noted, cannot
-// be written, and that nothing was changed.
-void tellNoteNotKept(const QString &naam)
-{
-    QString text = Taaltekst(582);
-    text.replace(QLatin1Char('#'), QDir::toNativeSeparators(Registry::filePath(RegisterNaam)));
-    systemBox(text, MsgBox::OkOnly | MsgBox::Exclamation, naam);
-}
-
-NotedBytes parseNote(const QString &sizeText, const QString &hashText)
-{
+    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     bool sizeRead = false;
     const qint64 size = sizeText.toLongLong(&sizeRead);
-    return sizeRead ? NotedBytes{size, QByteArray::fromHex(hashText.toLatin1())} : NotedBytes{};
+    if (!sizeRead || size < 0 || !sha256.match(hashText).hasMatch()) {
+        damaged = true;
+        return {};
+    }
+    return {size, QByteArray::fromHex(hashText.toLatin1())};
 }
 
-// A note about this data file whose size or hash is not what the program writes (a number,
-// and 64 hex digits): the bytes the copy was made from cannot be checked against the data file.
-bool noteDamaged(const QString &naam)
+WorkingNote readNote(const QString &working)
 {
-    const QString section = noteSection(naam);
-    if (section.isEmpty())
-        return false;
-    bool sizeRead = false;
-    const qint64 size = Registry::read(RegisterNaam, section, QStringLiteral("Size"))
-                            .toLongLong(&sizeRead);
-    const QString hash = Registry::read(RegisterNaam, section, QStringLiteral("Hash"));
-    static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    return !sizeRead || size < 0 || !sha256.match(hash).hasMatch();
+    WorkingNote note;
+    QFile file(noteName(working));
+    if (!file.open(QIODevice::ReadOnly))
+        return note;
+    note.present = true;
+    QHash<QString, QString> values;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        const qsizetype equals = text.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            values.insert(text.left(equals), text.mid(equals + 1));
+    }
+    note.owner = values.value(ownerKey);
+    note.source = parseBytes(values.value(QStringLiteral("Size")), values.value(QStringLiteral("Hash")),
+                             note.damaged);
+    note.copy = parseBytes(values.value(QStringLiteral("CopySize")),
+                           values.value(QStringLiteral("CopyHash")), note.damaged);
+    if (values.contains(QStringLiteral("PreviousSize")))
+        note.previous = parseBytes(values.value(QStringLiteral("PreviousSize")),
+                                   values.value(QStringLiteral("PreviousHash")), note.damaged);
+    return note;
 }
 
-// What the working copy of the data file was made from; nothing when no note is about this
-// data file (a copy left by an older program).
-NotedBytes workingCopySource(const QString &naam)
+// False with errno and failedFile saying why when the note could not be written whole.
+bool writeNote(const QString &working, const QString &naam, const WorkingNote &note)
 {
-    return parseNote(readNote(naam, QStringLiteral("Size")), readNote(naam, QStringLiteral("Hash")));
+    QByteArray text;
+    const auto line = [&](const QString &key, const QString &value) {
+        text += key.toUtf8() + '=' + value.toUtf8() + "\r\n";
+    };
+    const auto bytes = [&](const QString &prefix, const NotedBytes &noted) {
+        line(prefix + QStringLiteral("Size"), QString::number(noted.size));
+        line(prefix + QStringLiteral("Hash"), QString::fromLatin1(noted.hash.toHex()));
+    };
+    line(ownerKey, note.owner);
+    line(QStringLiteral("Data"), naam);
+    bytes(QString(), note.source);
+    bytes(QStringLiteral("Copy"), note.copy);
+    if (note.previous.valid())
+        bytes(QStringLiteral("Previous"), note.previous);
+    const SafeFile::Outcome written = SafeFile::replace(noteName(working), text);
+    if (!written) {
+        failedFile = written.file;
+        errno = written.error;
+    }
+    return written.ok;
 }
 
-bool noteAccepted(const QString &naam, const NotedBytes &accepted)
+void forgetNote(const QString &working) { QFile::remove(noteName(working)); }
+
+// The size and hash of a whole file; invalid when it cannot be read.
+NotedBytes bytesOf(const QString &path)
 {
-    const QString section = noteSection(naam);
-    return !section.isEmpty()
-           && Registry::write(RegisterNaam, section, acceptedKey,
-                              QString::number(accepted.size) + QLatin1Char(' ')
-                                  + QString::fromLatin1(accepted.hash.toHex()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    if (!forEachBlock(file, -1, [&](QByteArrayView bytes) {
+            hash.addData(bytes);
+            size += bytes.size();
+            return true;
+        }))
+        return {};
+    return {size, hash.result()};
 }
 
-void forgetAccepted(const QString &naam)
+// What the working copy holds as its note names it; invalid when the note names something
+// else (the copy was changed behind the note, or the note is not whole).
+NotedBytes notedCopy(const WorkingNote &note, const QString &working)
 {
-    const QString section = noteSection(naam);
-    if (!section.isEmpty())
-        Registry::remove(RegisterNaam, section, acceptedKey);
+    if (!note.present || note.damaged)
+        return {};
+    const NotedBytes held = bytesOf(working);
+    if (held.valid() && (held == note.copy || held == note.previous))
+        return held;
+    return {};
+}
+
+// The working copy names a data file: "<real path>.new", or "<real path>.new2" and on for a
+// second copy of the program editing the same file.
+QString workingCandidate(const QString &echt, int n)
+{
+    return echt + QStringLiteral(".new") + (n > 1 ? QString::number(n) : QString());
+}
+
+// This copy of the program's working copy of a data file (its real path): the one whose note
+// names this copy, or a copy without a note (left by an older program, or of unknown source),
+// which every copy takes for its own as before; else the name a new one takes: one whose note
+// is this copy's own left behind, or the first that no working copy and no other copy's note
+// takes.
+QString ownWorkingCopy(const QString &echt)
+{
+    constexpr int candidates = 32;
+    QString stale, free, unnoted;
+    for (int n = 1; n <= candidates; ++n) {
+        const QString candidate = workingCandidate(echt, n);
+        const bool exists = QFileInfo::exists(candidate);
+        const WorkingNote note = readNote(candidate);
+        if (note.present && note.owner == RegisterNaam) {
+            if (exists)
+                return candidate;
+            if (stale.isEmpty())
+                stale = candidate;
+        } else if (!note.present && exists) {
+            if (unnoted.isEmpty())
+                unnoted = candidate;
+        } else if (!note.present && free.isEmpty()) {
+            free = candidate;
+        }
+    }
+    if (!unnoted.isEmpty())
+        return unnoted;
+    if (!stale.isEmpty())
+        return stale;
+    return free.isEmpty() ? workingCandidate(echt, 1) : free;
 }
 
 enum class Prefix { Same, Different, Unreadable };
@@ -283,36 +319,36 @@ Prefix startsWith(QFile &file, const NotedBytes &noted)
     return hash.result() == noted.hash ? Prefix::Same : Prefix::Different;
 }
 
-// Whether a program stopped in an accept had already put the accepted file in the data file's
-// place: the data file starts with it (records appended since follow), and only the working
-// copy was left to go.
-bool acceptFinished(const QString &naam)
+Prefix fileStartsWith(const QString &path, const NotedBytes &noted)
 {
-    const QStringList accepted = readNote(naam, acceptedKey).split(QLatin1Char(' '));
-    const NotedBytes noted = parseNote(accepted.value(0), accepted.value(1));
-    QFile data(naam);
-    return noted.valid() && data.open(QIODevice::ReadOnly)
-           && startsWith(data, noted) == Prefix::Same;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? startsWith(file, noted) : Prefix::Unreadable;
+}
+
+// Whether a program stopped in an accept had already put the accepted file in the data file's
+// place: the data file begins with the working copy (records appended since follow), and no
+// longer with what the copy was made from. Only the working copy was left to go. (A copy that
+// changed no byte is accepted once more: that carries each record once too.)
+bool acceptFinished(const QString &naam, const QString &working)
+{
+    const WorkingNote note = readNote(working);
+    const NotedBytes copy = notedCopy(note, working);
+    return copy.valid() && copy != note.source && fileStartsWith(naam, copy) == Prefix::Same
+           && fileStartsWith(naam, note.source) == Prefix::Different;
 }
 
 // Writes the working copy and then the rest of the data file `naam` (the records another
 // program appended to it since the copy was made) to `carried`, in the copy's encoding, and
-// syncs it. What was written, or nothing (errno says why) when it could not be written whole.
-std::optional<NotedBytes> writeCarried(const QString &working, const QString &naam, QFile &data,
-                                       bool dataUtf8, const QString &carried)
+// syncs it. False (errno says why) when it could not be written whole.
+bool writeCarried(const QString &working, const QString &naam, QFile &data, bool dataUtf8,
+                  const QString &carried)
 {
     QFile copy(working);
     if (!copy.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return false;
     const bool copyUtf8 = FileText::hasUtf8Bom(copy.peek(3));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 size = 0;
     const SafeFile::Outcome written = SafeFile::writeTemporary(carried, [&](QFile &out) {
-        auto put = [&](QByteArrayView bytes) {
-            hash.addData(bytes);
-            size += bytes.size();
-            return SafeFile::writeWhole(out, bytes);
-        };
+        auto put = [&](QByteArrayView bytes) { return SafeFile::writeWhole(out, bytes); };
         return forEachBlock(copy, -1, put) && forEachBlock(data, -1, [&](QByteArrayView tail) {
             // A Windows-1252 data file whose copy became UTF-8 through an edit: one byte is
             // one character, so a block cut anywhere converts cleanly.
@@ -321,11 +357,8 @@ std::optional<NotedBytes> writeCarried(const QString &working, const QString &na
             return put(tail);
         });
     }, naam);
-    if (!written) {
-        errno = written.error;
-        return std::nullopt;
-    }
-    return NotedBytes{size, hash.result()};
+    errno = written.error;
+    return written.ok;
 }
 
 // The record time of the last line of a data file that has one, in whole seconds; GeenTijd when
@@ -371,10 +404,9 @@ bool grownSince(const QString &data, const QString &working)
 }
 
 struct AcceptResult {
-    // SourceUnknown: a copy without its note, and a data file grown since; NoteNotKept: the
-    // settings file could not take the note that makes a retried accept safe.
-    // NoteDamaged: the note of the copy's source cannot be read, so a change cannot be told.
-    enum Outcome { Done, SourceChanged, SourceUnknown, NoteDamaged, NoteNotKept, Failed } outcome;
+    // SourceUnknown: a copy without its note, and a data file grown since. NoteDamaged: the
+    // note cannot be read, or does not name the working copy there, so a change cannot be told.
+    enum Outcome { Done, SourceChanged, SourceUnknown, NoteDamaged, Failed } outcome;
     int failure = 0; // errno of a failure
     QString file{};  // the file a failure could not write
 };
@@ -393,33 +425,34 @@ AcceptResult backupWith(const QString &naam, const QString &copy)
 // copy with them after it is written to a file of its own, which then takes the data file's
 // place, and only after that the working copy goes. The working copy is never changed by an
 // accept, so one tried again after a failure or a stop carries each record once.
-// SourceChanged when the data file differs from the copy's source in any other way.
-// The data file is locked from the first byte read until its name has gone to the new file:
-// another copy of the program logging to it waits meanwhile, and then writes its record into
-// the new file, never into the one that becomes the backup.
+// SourceChanged when the data file differs from the copy's source in any other way;
+// NoteDamaged when the note cannot be read, or names another working copy than the one there.
+// The data file is locked from the first byte read until its name has gone to the new file,
+// and across nothing but that file work: another copy of the program logging to it waits
+// meanwhile, and then writes its record into the new file, never into the one that becomes the
+// backup.
 AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
 {
-    if (noteDamaged(naam))
+    const WorkingNote note = readNote(working);
+    if (note.present && !notedCopy(note, working).valid())
         return {AcceptResult::NoteDamaged};
     SafeFile::Lock lock;
     if (!lock.take(naam))
         return {AcceptResult::Failed, errno, naam};
-    const NotedBytes source = workingCopySource(naam);
     QFile data(naam);
-    // No data file: the copy simply becomes the data file. A copy of unknown source (a program
-    // stopped before its note was written, one that could not write it, an older program)
-    // does so only over a data file that has not grown since: records logged after the copy
-    // was made would be lost from the data file.
+    // No data file: the copy simply becomes the data file. A copy of unknown source (left by an
+    // older program) does so only over a data file that has not grown since: records logged
+    // after the copy was made would be lost from the data file.
     if (!data.open(QIODevice::ReadOnly))
         return backupWith(naam, working);
-    if (!source.valid()) {
+    if (!note.present) {
         data.close();
         if (grownSince(naam, working))
             return {AcceptResult::SourceUnknown};
         return backupWith(naam, working);
     }
     const bool dataUtf8 = FileText::hasUtf8Bom(data.peek(3));
-    switch (startsWith(data, source)) {
+    switch (startsWith(data, note.source)) {
     case Prefix::Different:
         return {AcceptResult::SourceChanged};
     case Prefix::Unreadable:
@@ -431,26 +464,17 @@ AcceptResult acceptWorkingCopy(const QString &naam, const QString &working)
         data.close();
         return backupWith(naam, working);
     }
-    const QString carried = HerschrijfNaam(naam);
-    const std::optional<NotedBytes> made = writeCarried(working, naam, data, dataUtf8, carried);
-    int failure = errno;
+    const QString carried = working + QStringLiteral("copy");
+    const bool made = writeCarried(working, naam, data, dataUtf8, carried);
+    const int failure = errno;
     data.close();
-    AcceptResult result{AcceptResult::Failed, failure, carried};
-    if (made) {
-        // Without this note, a program stopped after the carried file took the data file's
-        // place would carry the appended records once more at the next Yes.
-        result = noteAccepted(naam, *made) ? backupWith(naam, carried)
-                                           : AcceptResult{AcceptResult::NoteNotKept};
-    }
-    if (result.outcome == AcceptResult::Done) {
+    const AcceptResult result = made ? backupWith(naam, carried)
+                                     : AcceptResult{AcceptResult::Failed, failure, carried};
+    lock.release();
+    if (result.outcome == AcceptResult::Done)
         QFile::remove(working);
-        return result;
-    }
-    QFile::remove(carried);
-    // A failure after the carried file took the data file's name (its folder could not be
-    // synced) leaves the accept done: the note keeps it from being carried once more.
-    if (!acceptFinished(naam))
-        forgetAccepted(naam);
+    else
+        QFile::remove(carried);
     return result;
 }
 
@@ -488,7 +512,7 @@ bool keepEditsApart(const QString &echt, const QString &naam, const QString &wor
         return false;
     }
     SafeFile::syncFolder(kept);
-    forgetWorkingCopySource(echt);
+    forgetNote(working);
     QString text = Taaltekst(tekst);
     text.replace(QStringLiteral("##"), QDir::toNativeSeparators(kept));
     text.replace(QLatin1Char('#'), QDir::toNativeSeparators(naam));
@@ -515,17 +539,17 @@ QString DataFileRealPath(const QString &path)
 
 QString WerkkopieNaam(const QString &naam)
 {
-    return DataFileRealPath(naam) + QStringLiteral(".new");
+    return ownWorkingCopy(DataFileRealPath(naam));
 }
 
 QString HerschrijfNaam(const QString &naam)
 {
-    return DataFileRealPath(naam) + QStringLiteral(".newcopy");
+    return WerkkopieNaam(naam) + QStringLiteral("copy");
 }
 
 bool IsSameFile(const QString &a, const QString &b)
 {
-    if (identityPath(a) == identityPath(b))
+    if (DataFileRealPath(a) == DataFileRealPath(b))
         return true;
     // Two names of one file on a file system that ignores letter case, or two hard links.
     struct stat sa {}, sb {};
@@ -652,21 +676,25 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
     // Every name of the file edits one working copy.
     const QString naam = DataFileRealPath(naamAlsGetypt);
     const QString working = WerkkopieNaam(naam);
-    const QString output = HerschrijfNaam(naam);
+    const QString output = working + QStringLiteral("copy");
     // The working copy is taken from the data file at the first edit; the log reopens it by
     // itself at the next record.
     const bool first = !QFileInfo::exists(working);
     if (first)
         DataLog::instance().close();
+    const WorkingNote before = first ? WorkingNote{} : readNote(working);
     // The copy keeps the file's encoding; a Windows-1252 file that an edited line does not fit
     // is written again from the start, as UTF-8.
     bool toUtf8 = false;
     bool ok = true;
     int failure = 0;
-    // The bytes of the data file the copy is made from, so that an accept can tell records
-    // appended since from any other change.
-    QCryptographicHash sourceHash(QCryptographicHash::Sha256);
-    qint64 sourceSize = 0;
+    // The bytes read (of the data file for the first copy, so that an accept can tell records
+    // appended since from any other change; else of the working copy, which must be the one its
+    // note names) and the bytes written.
+    QCryptographicHash readHash(QCryptographicHash::Sha256);
+    QCryptographicHash writtenHash(QCryptographicHash::Sha256);
+    qint64 readSize = 0;
+    qint64 writtenSize = 0;
     // Another copy of the program logging to the data file waits while the first copy is
     // read, so the copy and its note hold whole records only.
     SafeFile::Lock lock;
@@ -676,8 +704,9 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
     }
     for (bool again = ok; again;) {
         again = false;
-        sourceHash.reset();
-        sourceSize = 0;
+        readHash.reset();
+        writtenHash.reset();
+        readSize = writtenSize = 0;
         QFile in(first ? naam : working);
         if (!in.open(QIODevice::ReadOnly)) {
             ok = false;
@@ -687,16 +716,19 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
         const bool inUtf8 = FileText::hasUtf8Bom(in.peek(3));
         const bool outUtf8 = inUtf8 || toUtf8;
         const SafeFile::Outcome written = SafeFile::writeTemporary(output, [&](QFile &out) {
+            const auto put = [&](const QByteArray &bytes) {
+                writtenHash.addData(bytes);
+                writtenSize += bytes.size();
+                return SafeFile::writeWhole(out, bytes);
+            };
             QByteArray pending = outUtf8 ? QByteArray(FileText::utf8Bom) : QByteArray();
             qint64 number = 0;
             while (!in.atEnd()) {
                 QByteArray raw = in.readLine();
                 if (raw.isEmpty() && in.error() != QFileDevice::NoError)
                     return false;
-                if (first) {
-                    sourceHash.addData(raw);
-                    sourceSize += raw.size();
-                }
+                readHash.addData(raw);
+                readSize += raw.size();
                 if (number == 0 && inUtf8)
                     raw.remove(0, 3);
                 qsizetype body = raw.size();
@@ -717,25 +749,40 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
                 pending += line == original && inUtf8 == outUtf8 ? raw : encodedLine(line, outUtf8);
                 // Written in large pieces, each checked for its full length.
                 if (pending.size() >= (1 << 20)) {
-                    if (!SafeFile::writeWhole(out, pending))
+                    if (!put(pending))
                         return false;
                     pending.clear();
                 }
             }
-            return in.error() == QFileDevice::NoError && SafeFile::writeWhole(out, pending);
+            return in.error() == QFileDevice::NoError && put(pending);
         }, naam);
         ok = written.ok;
         failure = written.error;
     }
     lock.release();
-    // The note of the copy's source comes before the copy takes its name: a note without a
-    // copy is harmless, a copy without its note could later be put over records logged
-    // since. Settings that cannot take the note refuse the edit.
-    if (ok && first && !noteWorkingCopySource(naam, sourceSize, sourceHash.result())) {
-        QFile::remove(output);
-        forgetWorkingCopySource(naam);
-        tellNoteNotKept(naamAlsGetypt);
-        return false;
+    // The note comes before the copy takes its name. A copy without a note (of unknown source)
+    // stays so. A copy that is not the one its note names keeps a note that names none, so its
+    // edits are never put over the data file as if they were.
+    if (ok && (first || before.present)) {
+        WorkingNote note = before;
+        note.owner = RegisterNaam;
+        const NotedBytes read{readSize, readHash.result()};
+        note.source = first ? read : before.source;
+        note.previous = first ? NotedBytes{} : read;
+        note.copy = NotedBytes{writtenSize, writtenHash.result()};
+        if (!first && (before.damaged || (read != before.copy && read != before.previous))) {
+            note.previous = NotedBytes{};
+            note.copy = NotedBytes{0, QByteArray(32, '\0')};
+        }
+        if (!writeNote(working, naam, note)) {
+            const int noteFailure = errno;
+            QFile::remove(output);
+            if (first)
+                forgetNote(working);
+            WindowHost::current().message(SchrijfFoutTekst(failedFile, noteFailure),
+                                          MsgBox::OkOnly | MsgBox::Exclamation, naamAlsGetypt);
+            return false;
+        }
     }
     // The working copy is replaced in one step: it is the old or the new one, never half.
     if (ok) {
@@ -747,7 +794,7 @@ bool HerschrijfWerkkopie(const QString &naamAlsGetypt, const RegelBewerking &bew
         QFile::remove(output);
         // A copy that took its name (only its folder would not sync) keeps its note.
         if (first && !QFileInfo::exists(working))
-            forgetWorkingCopySource(naam);
+            forgetNote(working);
         WindowHost::current().message(SchrijfFoutTekst(working, failure),
                                       MsgBox::OkOnly | MsgBox::Exclamation, naamAlsGetypt);
     }
@@ -759,14 +806,20 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
     const bool reload = herladen;
     herladen = false;
     const QString echt = DataFileRealPath(naam);
+    // Only this copy's own edits: another copy of the program editing the same file asks about
+    // its own.
     const QString working = WerkkopieNaam(echt);
-    if (!QFileInfo::exists(working))
+    if (!QFileInfo::exists(working)) {
+        // A note left behind by an accept that put the copy in place, or a stop before the
+        // copy took its name.
+        forgetNote(working);
         return;
+    }
     // The user's Yes was carried out up to the last step when the program stopped: the data
     // file holds the edits, and only the working copy was still to go.
-    if (acceptFinished(echt)) {
+    if (acceptFinished(echt, working)) {
         if (QFile::remove(working))
-            forgetWorkingCopySource(echt);
+            forgetNote(working);
         QFile::remove(BackupNaam(echt) + QStringLiteral(".tmp"));
         return;
     }
@@ -794,9 +847,6 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
         case AcceptResult::NoteDamaged:
             changed = keepEditsApart(echt, naam, working, 595);
             break;
-        case AcceptResult::NoteNotKept:
-            tellNoteNotKept(naam);
-            break;
         case AcceptResult::Failed:
             systemBox(SchrijfFoutTekst(result.file.isEmpty() ? naam : result.file, result.failure),
                       MsgBox::OkOnly | MsgBox::Exclamation, naam);
@@ -804,7 +854,7 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
         case AcceptResult::Done:
             changed = true;
             if (!QFileInfo::exists(working))
-                forgetWorkingCopySource(echt);
+                forgetNote(working);
             // A restarted accept may find its backup made already, as a link to the data file
             // under the temporary name as well.
             QFile::remove(BackupNaam(echt) + QStringLiteral(".tmp"));
@@ -816,7 +866,7 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee)
             HerlaadTabel();
     } else if (answer == MsgBox::No) {
         QFile::remove(working);
-        forgetWorkingCopySource(echt);
+        forgetNote(working);
         if (reload) {
             LaadMeetbestand();
             systemBox(Taaltekst(277), MsgBox::OkOnly | MsgBox::Information, naam);

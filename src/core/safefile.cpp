@@ -66,25 +66,43 @@ SafeFile::Outcome fill(int fd, const QString &temporary,
     return SafeFile::Outcome::failed(failure, temporary);
 }
 
-// Waits for an exclusive lock on `fd`, the event loop running between tries.
-bool waitForLock(int fd)
+// Told when a wait for a lock has gone on long enough for the user to notice, and again when
+// it ends.
+std::function<void(const QString &, bool)> lockWaitWatcher;
+constexpr qint64 toldAfterMs = 2000;
+
+// Waits for an exclusive lock on `fd` (the file `path`), the event loop running between tries,
+// at most `maxMs`.
+bool waitForLock(int fd, const QString &path, qint64 maxMs)
 {
     QElapsedTimer waited;
     waited.start();
+    bool told = false;
+    const auto endWait = [&](bool result) {
+        if (told && lockWaitWatcher)
+            lockWaitWatcher(path, false);
+        return result;
+    };
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
+            return endWait(true);
         if (errno == EINTR)
             continue;
         // A file system without locks (some network shares) cannot be locked: the write goes
         // on as it would without another copy of the program.
         if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP)
-            return true;
+            return endWait(true);
         if (errno != EWOULDBLOCK)
-            return false;
-        if (waited.elapsed() >= lockWait) {
+            return endWait(false);
+        if (waited.elapsed() >= maxMs) {
+            endWait(false);
             errno = EAGAIN; // told as a file in use
             return false;
+        }
+        // The user sees the program waiting: which file, and that another holds it.
+        if (!told && waited.elapsed() >= toldAfterMs && lockWaitWatcher) {
+            told = true;
+            lockWaitWatcher(path, true);
         }
         // Short steps: another copy holds the lock for the few milliseconds of a record or
         // the time of an accept. The event loop only runs where there is one, and not while
@@ -274,13 +292,28 @@ bool append(QFile &file, QByteArrayView bytes, qint64 before, qint64 *left)
 qint64 lockWaitMs() { return lockWait; }
 void setLockWaitMs(qint64 ms) { lockWait = ms; }
 
-bool Lock::take(int fd)
+void setLockWaitWatcher(std::function<void(const QString &file, bool waiting)> watcher)
+{
+    lockWaitWatcher = std::move(watcher);
+}
+
+bool tryLock(const QString &path)
+{
+    const int fd = ::open(nativeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool had = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    ::close(fd);
+    return had;
+}
+
+bool Lock::take(int fd, const QString &path, qint64 maxMs)
 {
     release();
     const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
         return false;
-    if (!waitForLock(own)) {
+    if (!waitForLock(own, path, maxMs < 0 ? lockWait : maxMs)) {
         const int failure = errno;
         ::close(own);
         errno = failure;
@@ -298,7 +331,7 @@ bool Lock::take(const QString &path)
         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return errno == ENOENT;
-        if (!waitForLock(fd)) {
+        if (!waitForLock(fd, path, lockWait)) {
             const int failure = errno;
             ::close(fd);
             errno = failure;

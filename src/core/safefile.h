@@ -89,8 +89,9 @@ public:
     Lock &operator=(const Lock &) = delete;
 
     // Locks the file of an open handle (the handle may be closed meanwhile: the lock keeps a
-    // handle of its own). False (errno EAGAIN when another held it too long) when not taken.
-    bool take(int fd);
+    // handle of its own), named `path` for the user, waiting at most `maxMs` (lockWaitMs()
+    // when negative). False (errno EAGAIN when another held it too long) when not taken.
+    bool take(int fd, const QString &path = QString(), qint64 maxMs = -1);
     // Locks the file that bears `path` now, and makes sure the name still names it when the
     // lock is had. True with nothing held when no file bears the name; false (errno) when
     // the lock could not be had.
@@ -103,6 +104,14 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Told with `waiting` true when a wait for a lock has lasted about 2 s (the file waited for,
+// held by another program), and with false when that wait ends, had or not.
+void setLockWaitWatcher(std::function<void(const QString &file, bool waiting)> watcher);
+
+// Whether the file that bears `path` could be locked now (it is locked and let go at once);
+// true when no file bears the name or the file system has no locks.
+bool tryLock(const QString &path);
 
 // Whether the open handle and the name are one file (same device and inode).
 bool sameFile(int fd, const QString &path);

@@ -3,6 +3,7 @@
 #include "core/datafile.h"
 #include "core/datafilecopies.h"
 #include "core/datafilereader.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/settingsfile.h"
 #include "core/shared.h"
@@ -675,6 +676,22 @@ void installMenus(mdiQLV2 &w)
     }
 }
 
+// A wait for a data file that another program holds (a record's, or a command's: an accept,
+// a copy, the first edit) is told in the status bar from about 2 s on, naming the file, until
+// it can be had, together with the count of records not written meanwhile.
+void showDataFileWaits(mdiQLV2 &w)
+{
+    // The records not written meanwhile are counted in the loss panel beside it.
+    const auto show = [&w](const QString &name, bool waiting) {
+        if (waiting)
+            w.setPanelText("Message", [name] { return lockWaitStatus(name); });
+        else
+            w.setPanelText("Message", QStringLiteral(" "));
+    };
+    QObject::connect(&DataLog::instance(), &DataLog::lockWaitChanged, &w, show);
+    SafeFile::setLockWaitWatcher(show);
+}
+
 } // namespace
 
 frmTabel *TabelVenster() { return tableWindow; }
@@ -840,11 +857,12 @@ void KoppelHoofdvenster(mdiQLV2 &w)
 
     KoppelVerliesPaneel(w);
     QObject::connect(&DataLog::instance(), &DataLog::dataFileMoved, &w,
-                     [&w](const QString &name, const QString &movedTo) {
-                         w.setPanelText("Message", [name, movedTo] {
-                             return dataFileMovedStatus(name, movedTo);
+                     [&w](const QString &name, const QString &movedTo, int loss) {
+                         w.setPanelText("Message", [name, movedTo, loss] {
+                             return dataFileMovedStatus(name, movedTo, NameLoss(loss));
                          });
                      });
+    showDataFileWaits(w);
     QObject::connect(&DataLog::instance(), &DataLog::loggingSwitchedOff, &w,
                      [&w] { w.PlaatsAanduidingenCOM(); });
     QObject::connect(&port(), &SerialPort::lost, &w, [&w] {

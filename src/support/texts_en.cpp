@@ -335,6 +335,7 @@ const TaalRegel rows[] = {
     {569, u"Locale"},
     {570, u"Serial ports"},
     {571, u"none"},
+    {579, u"Waiting for #: in use by another program"},
     {580, u"A folder stands in the way: # cannot be written!"},
     {581, u"# is on a disk that can only be read: it cannot be written!"},
     {582, u"The settings file # cannot be written. The program notes there what the edits of a data file were made from, so that accepting them never loses records logged since; without that note nothing is changed."},
@@ -344,6 +345,7 @@ const TaalRegel rows[] = {
     {586, u"The disk reports an error (input/output): # cannot be written!"},
     {587, u"Logging is off: the line was lost at #"},
     {588, u"The settings file # is damaged (section ## holds a value that does not belong on its line). What could be read is used, the rest has its default values; the file is not written over without asking you."},
+    {589, u"The data file # was replaced by another program with a new file of that name, which holds the records logged so far. The next records go to it."},
     {590, u"The data file\r\n    #\r\nwas renamed or moved to\r\n    ##\r\nwhile logging.\r\n\r\nThe records logged so far are in\r\n    ##\r\nthe next records go to\r\n    #"},
     {591, u"The data file\r\n    #\r\nwas deleted, or moved to another disk, while logging:\r\nthe records logged so far are no longer under that name.\r\n\r\nThe next records go to a new file\r\n    #"},
     {592, u"Data file moved to ##; logging goes on in #"},
@@ -351,6 +353,9 @@ const TaalRegel rows[] = {
     {594, u"The settings file # is damaged (cut short in section ##). What could be read is used, the rest has its default values; the file is not written over without asking you."},
     {595, u"The note of what the edits of the data file # were made from is damaged, so whether the data file changed since cannot be told. The edits are not applied to it: the data file stays as it is, and the edits are kept in a data file of their own:\r\n\r\n##"},
     {596, u"The line to the instruments on '#' was lost!"},
+    {597, u"The data file # was replaced by another program with a new file of that name, without the last records logged; the file that held them is gone. The next records go to the new file #."},
+    {598, u"The data file # was replaced by another program while logging: a new file bears its name. The records logged so far are in ##; the next records go to the new file #."},
+    {599, u"Data file replaced by another program; logging goes on in #"},
 };
 } // namespace
 

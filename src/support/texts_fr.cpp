@@ -335,6 +335,7 @@ const TaalRegel rows[] = {
     {569, u"Paramètres régionaux"},
     {570, u"Ports série"},
     {571, u"aucun"},
+    {579, u"En attente de # : utilisé par un autre programme"},
     {580, u"Un dossier est dans le chemin : impossible d'écrire # !"},
     {581, u"# se trouve sur un disque en lecture seule : impossible de l'écrire !"},
     {582, u"Impossible d'écrire le fichier de configuration #. Le programme y note à partir de quoi les modifications d'un fichier de données ont été faites, afin que leur acceptation ne perde jamais les enregistrements ajoutés depuis ; sans cette note, rien n'est modifié."},
@@ -344,6 +345,7 @@ const TaalRegel rows[] = {
     {586, u"Le disque signale une erreur (entrée/sortie) : impossible d'écrire # !"},
     {587, u"Enregistrement arrêté : la liaison a été perdue à #"},
     {588, u"Le fichier de configuration # est endommagé (la section ## contient une valeur qui n'a pas sa place sur sa ligne). Ce qui a pu être lu est utilisé, le reste prend ses valeurs par défaut ; le fichier ne sera pas écrasé sans vous le demander."},
+    {589, u"Le fichier de données # a été remplacé par un autre programme par un nouveau fichier du même nom, qui contient les enregistrements faits jusqu'ici. Les suivants y vont."},
     {590, u"Le fichier de données\r\n    #\r\na été renommé ou déplacé vers\r\n    ##\r\npendant l'enregistrement.\r\n\r\nLes enregistrements faits jusqu'ici sont dans\r\n    ##\r\nles suivants vont dans\r\n    #"},
     {591, u"Le fichier de données\r\n    #\r\na été supprimé, ou déplacé vers un autre disque, pendant l'enregistrement :\r\nles enregistrements faits jusqu'ici ne sont plus sous ce nom.\r\n\r\nLes suivants vont dans un nouveau fichier\r\n    #"},
     {592, u"Fichier de données déplacé vers ## ; l'enregistrement continue dans #"},
@@ -351,6 +353,9 @@ const TaalRegel rows[] = {
     {594, u"Le fichier de configuration # est endommagé (coupé dans la section ##). Ce qui a pu être lu est utilisé, le reste prend ses valeurs par défaut ; le fichier ne sera pas écrasé sans vous le demander."},
     {595, u"La note indiquant à partir de quoi les modifications du fichier de données # ont été faites est endommagée : on ne peut pas savoir si le fichier de données a changé depuis. Les modifications n'y sont pas appliquées : le fichier de données reste tel quel, et les modifications sont conservées dans un fichier de données à part :\r\n\r\n##"},
     {596, u"La liaison avec les instruments sur '#' a été perdue !"},
+    {597, u"Le fichier de données # a été remplacé par un autre programme par un nouveau fichier du même nom, sans les derniers enregistrements ; le fichier qui les contenait n'existe plus. Les suivants vont dans le nouveau fichier #."},
+    {598, u"Le fichier de données # a été remplacé par un autre programme pendant l'enregistrement : un nouveau fichier porte son nom. Les enregistrements faits jusqu'ici sont dans ## ; les suivants vont dans le nouveau fichier #."},
+    {599, u"Fichier de données remplacé par un autre programme ; l'enregistrement continue dans #"},
 };
 } // namespace
 

@@ -335,6 +335,7 @@ const TaalRegel rows[] = {
     {569, u"Landinstelling"},
     {570, u"Seriële poorten"},
     {571, u"geen"},
+    {579, u"Wachten op #: in gebruik bij een ander programma"},
     {580, u"Er staat een map in de weg: # kan niet geschreven worden!"},
     {581, u"# staat op een schijf die alleen gelezen kan worden: het kan niet geschreven worden!"},
     {582, u"Het instellingenbestand # kan niet geschreven worden. Het programma noteert daar waarvan de bewerkingen van een gegevensbestand gemaakt zijn, zodat het aanvaarden ervan nooit records verliest die sindsdien gelogd zijn; zonder die notitie wordt niets gewijzigd."},
@@ -344,6 +345,7 @@ const TaalRegel rows[] = {
     {586, u"De schijf meldt een fout (invoer/uitvoer): # kan niet geschreven worden!"},
     {587, u"Loggen staat uit: de verbinding is verbroken om #"},
     {588, u"Het instellingenbestand # is beschadigd (sectie ## bevat een waarde die niet op haar regel hoort). Wat gelezen kon worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet overschreven zonder het u te vragen."},
+    {589, u"Het gegevensbestand # is door een ander programma vervangen door een nieuw bestand met die naam, met daarin de tot nu toe gelogde metingen. De volgende metingen gaan daarheen."},
     {590, u"Het gegevensbestand\r\n    #\r\nis hernoemd of verplaatst naar\r\n    ##\r\ntijdens het loggen.\r\n\r\nDe tot nu toe gelogde metingen staan in\r\n    ##\r\nde volgende metingen gaan naar\r\n    #"},
     {591, u"Het gegevensbestand\r\n    #\r\nis tijdens het loggen verwijderd of naar een andere schijf verplaatst:\r\nde tot nu toe gelogde metingen staan niet meer onder die naam.\r\n\r\nDe volgende metingen gaan naar een nieuw bestand\r\n    #"},
     {592, u"Gegevensbestand verplaatst naar ##; het loggen gaat verder in #"},
@@ -351,6 +353,9 @@ const TaalRegel rows[] = {
     {594, u"Het instellingenbestand # is beschadigd (afgebroken in sectie ##). Wat gelezen kon worden wordt gebruikt, de rest krijgt de standaardwaarden; het bestand wordt niet overschreven zonder het u te vragen."},
     {595, u"De notitie waarvan de bewerkingen van het gegevensbestand # gemaakt zijn is beschadigd, dus of het gegevensbestand sindsdien gewijzigd is, valt niet te zeggen. De bewerkingen worden er niet op toegepast: het gegevensbestand blijft zoals het is, en de bewerkingen worden bewaard in een eigen gegevensbestand:\r\n\r\n##"},
     {596, u"De verbinding met de instrumenten op '#' is verbroken!"},
+    {597, u"Het gegevensbestand # is door een ander programma vervangen door een nieuw bestand met die naam, zonder de laatst gelogde metingen; het bestand waarin ze stonden is weg. De volgende metingen gaan naar het nieuwe bestand #."},
+    {598, u"Het gegevensbestand # is tijdens het loggen door een ander programma vervangen: een nieuw bestand draagt de naam. De tot nu toe gelogde metingen staan in ##; de volgende metingen gaan naar het nieuwe bestand #."},
+    {599, u"Gegevensbestand door een ander programma vervangen; het loggen gaat verder in #"},
 };
 } // namespace
 

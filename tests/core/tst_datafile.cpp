@@ -9,6 +9,7 @@
 #include "support/language.h"
 
 #include <QProcess>
+#include <cstdio>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -573,30 +574,73 @@ private slots:
         QCOMPARE(log.unwrittenRecords(), 1);
     }
 
-    // Another program renames, moves or deletes the file being logged: the next record goes to
-    // a file of the data file's name, and the user is told so once, without waiting, naming
-    // where the records so far went. A name the program itself moved on (a backup made) and a
-    // file left alone say nothing.
+    // Another program renames, moves, deletes or replaces the file being logged: the next
+    // record goes to a file of the data file's name, and the user is told so once, without
+    // waiting, naming where the records so far went. A name the program itself moved on (a
+    // backup made), another copy's accept that carried every record into the file now under
+    // the name, and a file left alone say nothing.
     void fileThatLostItsNameIsTold_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("movedTo"); // where the first records end up; "" when gone
         QTest::addColumn<QString>("told");    // the message, "" for none
-        QTest::newRow("left alone") << "none" << "" << "";
+        QTest::addColumn<QString>("status");
+        QTest::newRow("left alone") << "none" << "" << "" << "";
         const QString renamed = QStringLiteral(
+<<<<<<< HEAD
             "The data file\r\n    %1\r\nwas renamed or moved to\r\n    %2\r\nwhile logging.\r\n\r\n"
             "The records logged so far are in\r\n    %2\r\nthe next records go to\r\n    %1");
         QTest::newRow("renamed in its folder") << "rename" << "run-old.csv" << renamed;
         QTest::newRow("moved to another folder") << "rename" << "kept/run.csv" << renamed;
+=======
+            "The data file %1 was renamed or moved to %2 while logging. The records logged so "
+            "far are in %2; the next records go to %1.");
+        const QString moved = QStringLiteral("Data file moved to %2; logging goes on in %1");
+        QTest::newRow("renamed in its folder") << "rename" << "run-old.csv" << renamed << moved;
+        QTest::newRow("moved to another folder") << "rename" << "kept/run.csv" << renamed << moved;
+        const QString replaced = QStringLiteral(
+            "The data file %1 was replaced by another program while logging: a new file bears "
+            "its name. The records logged so far are in %2; the next records go to the new file "
+            "%1.");
+>>>>>>> wt-copies
         QTest::newRow("renamed, another file put in its place")
-            << "replace" << "run-old.csv" << renamed;
+            << "replace" << "run-old.csv" << replaced << moved;
+        // Another copy of the program's Save as, or New, over the file: it becomes the backup,
+        // and a file without its records takes the name.
+        QTest::newRow("made the backup by another copy's Save as")
+            << "replace" << "run.bak" << replaced << moved;
+        QTest::newRow("made the backup by another copy's accept, the records carried")
+            << "accept" << "run.bak" << "" << "";
+        const QString gone = QStringLiteral("Data file deleted or moved away; logging goes on in %1");
         QTest::newRow("deleted") << "delete" << ""
                                  << QStringLiteral(
+<<<<<<< HEAD
                                         "The data file\r\n    %1\r\nwas deleted, or moved to "
                                         "another disk, while logging:\r\nthe records logged so "
                                         "far are no longer under that name.\r\n\r\nThe next "
                                         "records go to a new file\r\n    %1");
         QTest::newRow("made the backup by the program") << "backup" << "run.bak" << "";
+=======
+                                        "The data file %1 was deleted, or moved to another disk, "
+                                        "while logging: the records logged so far are no longer "
+                                        "under that name. The next records go to a new file %1.")
+                                 << gone;
+        const QString replacedStatus
+            = QStringLiteral("Data file replaced by another program; logging goes on in %1");
+        QTest::newRow("saved over by an editor, every record in the new file")
+            << "editor" << ""
+            << QStringLiteral("The data file %1 was replaced by another program with a new file "
+                              "of that name, which holds the records logged so far. The next "
+                              "records go to it.")
+            << replacedStatus;
+        QTest::newRow("saved over by an editor, the last record left out")
+            << "editor cut" << ""
+            << QStringLiteral("The data file %1 was replaced by another program with a new file "
+                              "of that name, without the last records logged; the file that held "
+                              "them is gone. The next records go to the new file %1.")
+            << replacedStatus;
+        QTest::newRow("made the backup by the program") << "backup" << "run.bak" << "" << "";
+>>>>>>> wt-copies
     }
 
     void fileThatLostItsNameIsTold()
@@ -604,25 +648,45 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, movedTo);
         QFETCH(QString, told);
+        QFETCH(QString, status);
         ScriptedDialogProvider dialogs;
         configureRun();
         QDir(m_dir.path()).mkpath(QStringLiteral("kept"));
         const QString name = m_dir.filePath(QStringLiteral("run.csv"));
         const QString moved = movedTo.isEmpty() ? QString() : m_dir.filePath(movedTo);
         QFile::remove(name);
-        QFile::remove(moved);
+        if (!moved.isEmpty())
+            QFile::remove(moved);
         Meetbestandsnaam = name;
         DataLog &log = DataLog::instance();
         QSignalSpy spy(&log, &DataLog::dataFileMoved);
         QVERIFY(log.open());
         QVERIFY(SchrijfMeting(QString(), 0));
+        // The last record differs from the one before, as the records of a run do.
+        MeetTijdstip = MeetTijdstip.addSecs(1);
         QVERIFY(SchrijfMeting(QString(), 0));
         const QByteArray before = readFile(name);
-        const QByteArray other = Cp1252::encode(KopRegel()) + "\r\n";
-        if (change == "rename" || change == "replace")
+        // What takes the name: another data file, the records with the last one given a
+        // remark (as an accept carries them), or an editor's save of them (all, or all but
+        // the last), written aside and renamed over the name.
+        QByteArray put = Cp1252::encode(KopRegel()) + "\r\n";
+        if (change == "accept") {
+            put = before;
+            put.chop(3); // the closing quote of the last record's empty remark, and CRLF
+            put += "remark\"\r\n";
+        } else if (change == "editor") {
+            put = before;
+        } else if (change == "editor cut") {
+            put = before.left(before.lastIndexOf("\r\n", before.size() - 3) + 2);
+        }
+        if (change == "rename" || change == "replace" || change == "accept")
             QVERIFY(QFile::rename(name, moved));
-        if (change == "replace")
-            QVERIFY(writeBytes(name, other));
+        if (change == "replace" || change == "accept")
+            QVERIFY(writeBytes(name, put));
+        if (change.startsWith("editor")) {
+            QVERIFY(writeBytes(name + ".tmp", put));
+            QVERIFY(std::rename(QFile::encodeName(name + ".tmp"), QFile::encodeName(name)) == 0);
+        }
         if (change == "delete")
             QVERIFY(QFile::remove(name));
         if (change == "backup")
@@ -637,8 +701,7 @@ private slots:
         } else {
             if (!moved.isEmpty())
                 QCOMPARE(readFile(moved), before);
-            QCOMPARE(readFile(name), (change == "replace" ? other : Cp1252::encode(KopRegel() + "\r\n"))
-                                         + records);
+            QCOMPARE(readFile(name), put + records);
         }
         if (told.isEmpty()) {
             QVERIFY(dialogs.requests().isEmpty());
@@ -651,10 +714,8 @@ private slots:
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().at(0).toString(), name);
         QCOMPARE(spy.first().at(1).toString(), moved);
-        QCOMPARE(dataFileMovedStatus(name, moved),
-                 moved.isEmpty()
-                     ? QStringLiteral("Data file deleted or moved away; logging goes on in %1").arg(name)
-                     : QStringLiteral("Data file moved to %1; logging goes on in %2").arg(moved, name));
+        QCOMPARE(dataFileMovedStatus(name, moved, NameLoss(spy.first().at(2).toInt())),
+                 QString(status).replace("%1", name).replace("%2", moved));
     }
 
     void partialLineIsNotJoined()

@@ -3,6 +3,7 @@
 #include "core/datafileparse.h"
 #include "core/datafilereader.h"
 #include "core/conversions.h"
+#include "core/safefile.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +156,28 @@ std::unique_ptr<QProcess> startOtherCopy(const QString &dataFile, const QString 
         if (!other->waitForReadyRead(10000))
             return nullptr;
     return other->readLine() == "ready\n" ? std::move(other) : nullptr;
+}
+
+// A value of a working copy's note, and the note with that value changed.
+QString noteValue(const QString &note, const QString &key)
+{
+    for (const QByteArray &line : readAllOrMissing(note).split('\n'))
+        if (line.startsWith(key.toLatin1() + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1)).trimmed();
+    return QString();
+}
+
+void setNoteValue(const QString &note, const QString &key, const QString &value)
+{
+    QByteArray out;
+    for (const QByteArray &line : readAllOrMissing(note).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        out += line.startsWith(key.toLatin1() + '=') ? key.toLatin1() + '=' + value.toUtf8() + "\r"
+                                                     : line;
+        out += '\n';
+    }
+    writeFile(note, out);
 }
 
 // How many lines of a data file hold the record with that remark.
@@ -1062,28 +1087,21 @@ private slots:
         QCOMPARE(readAllOrMissing(path("run.bak")), m_original + appended);
     }
 
-    // Settings that cannot take the note (a folder stands in the settings file's place) refuse
-    // the edit, and say why: no working copy is made that could later be put over records
-    // logged since.
+    // A note that cannot be written beside the working copy (a folder stands in its place)
+    // refuses the edit, and says why: no working copy is made that could later be put over
+    // records logged since.
     void editRefusedWhenTheNoteCannotBeKept()
     {
         loadRun();
-        const QString settings = Registry::filePath(RegisterNaam);
-        const QString aside = settings + QStringLiteral(".aside");
-        QFile::remove(aside);
-        const bool hadSettings = QFile::exists(settings);
-        if (hadSettings)
-            QVERIFY(QFile::rename(settings, aside));
-        QVERIFY(QDir().mkpath(settings + QStringLiteral("/blocker")));
+        const QString note = WerkkopieNaam(m_run) + QStringLiteral(".note");
+        QVERIFY(QDir().mkpath(note + QStringLiteral("/blocker")));
         ScriptedDialogProvider dialogs;
         const bool edited = WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A"));
-        QVERIFY(QDir(settings).removeRecursively());
-        if (hadSettings)
-            QVERIFY(QFile::rename(aside, settings));
+        QVERIFY(QDir(note).removeRecursively());
         QVERIFY(!edited);
-        QString told = Taaltekst(582);
-        told.replace(QLatin1Char('#'), settings);
-        QCOMPARE(dialogs.messageTexts(), QStringList{told});
+        QCOMPARE(dialogs.messageTexts().size(), 1);
+        QVERIFY2(dialogs.messageTexts().first().contains(note),
+                 qPrintable(dialogs.messageTexts().first()));
         QVERIFY(!QFile::exists(WerkkopieNaam(m_run)));
         QVERIFY(!QFile::exists(HerschrijfNaam(m_run)));
         QCOMPARE(readAllOrMissing(m_run), m_original);
@@ -1110,15 +1128,8 @@ private slots:
         QFETCH(QString, value);
         const QByteArray edits = loadAndRemark("note A");
         QVERIFY(!edits.isEmpty());
-        const QString section = [&] {
-            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
-                                                  QSettings::IniFormat).childGroups())
-                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
-                    return group;
-            return QString();
-        }();
-        QVERIFY(!section.isEmpty());
-        QString noted = Registry::read(RegisterNaam, section, key);
+        const QString note = WerkkopieNaam(m_run) + QStringLiteral(".note");
+        QString noted = noteValue(note, key);
         if (value == "x")
             noted[5] = QLatin1Char('x');
         else if (value == "cut")
@@ -1127,7 +1138,7 @@ private slots:
             noted.clear();
         else if (!value.isEmpty())
             noted = value;
-        QVERIFY(Registry::write(RegisterNaam, section, key, noted));
+        setNoteValue(note, key, noted);
         const QByteArray data = readAllOrMissing(m_run);
 
         ScriptedDialogProvider dialogs;
@@ -1174,16 +1185,7 @@ private slots:
             QVERIFY(WijzigVeldInMeetbestand(0, 3, 11, QStringLiteral("note B")));
         }
         // The note is gone, as if it had never been stored.
-        const QString section = [&] {
-            for (const QString &group : QSettings(Registry::filePath(RegisterNaam),
-                                                  QSettings::IniFormat).childGroups())
-                if (Registry::read(RegisterNaam, group, "Data") == DataFileRealPath(m_run))
-                    return group;
-            return QString();
-        }();
-        QVERIFY(!section.isEmpty());
-        for (const char *key : {"Data", "Size", "Hash"})
-            Registry::remove(RegisterNaam, section, QString::fromLatin1(key));
+        QVERIFY(QFile::remove(WerkkopieNaam(m_run) + QStringLiteral(".note")));
         const QByteArray edits = readAllOrMissing(WerkkopieNaam(m_run));
         if (growth == "after")
             appendFile(m_run, appended);
@@ -1365,8 +1367,7 @@ private slots:
     void recordWaitsForAnAcceptHeldAtEachStep_data()
     {
         QTest::addColumn<bool>("appended"); // records were appended before the accept
-        QTest::addColumn<QString>("holdAt"); // the name renamed onto; "note" the settings
-        QTest::newRow("the note of the carried file") << true << "note";
+        QTest::addColumn<QString>("holdAt"); // the name renamed onto
         QTest::newRow("the backup, records carried") << true << "run.bak";
         QTest::newRow("the data file, records carried") << true << "run.csv";
         QTest::newRow("the backup") << false << "run.bak";
@@ -1384,8 +1385,7 @@ private slots:
         appendFile(m_run, first);
         std::unique_ptr<QProcess> other;
         bool held = false;
-        holdAtRenameOnto = QFile::encodeName(holdAt == "note" ? Registry::filePath(RegisterNaam)
-                                                               : path(holdAt));
+        holdAtRenameOnto = QFile::encodeName(path(holdAt));
         whileHeld = [&] {
             held = true;
             other = startOtherCopy(m_run, QString());
@@ -1409,6 +1409,35 @@ private slots:
         QVERIFY(rest.endsWith("\r\n"));
         QCOMPARE(rest.count("\r\n"), 1);
         QCOMPARE(readAllOrMissing(path("run.bak")), m_original + first);
+    }
+
+    // The first edit holds the data file only while it reads it: held as its note (and then
+    // the copy) takes its name, another copy of the program logging to the file writes its
+    // record at once, and the edit's copy holds the data file as it was read.
+    void recordNotKeptWaitingByAnEditsNote_data()
+    {
+        QTest::addColumn<QString>("holdAt"); // the name renamed onto, beside the working copy
+        QTest::newRow("the note") << ".note";
+        QTest::newRow("the working copy") << "";
+    }
+
+    void recordNotKeptWaitingByAnEditsNote()
+    {
+        QFETCH(QString, holdAt);
+        loadRun();
+        const QString working = WerkkopieNaam(m_run);
+        bool written = false;
+        holdAtRenameOnto = QFile::encodeName(working + holdAt);
+        whileHeld = [&] {
+            std::unique_ptr<QProcess> other = startOtherCopy(m_run, QString());
+            // Far less than the other copy would wait for a lock before it gave up.
+            written = other && other->waitForFinished(10000) && other->exitCode() == 0;
+        };
+        QVERIFY(WijzigVeldInMeetbestand(0, 1, 11, QStringLiteral("note A")));
+        holdAtRenameOnto.clear();
+        QVERIFY(written);
+        QCOMPARE(linesWith(readAllOrMissing(m_run), "rec 1"), 1);
+        QCOMPARE(linesWith(readAllOrMissing(working), "rec 1"), 0);
     }
 
     // Every write of an accept goes through the one safe way: a sync the disk refuses (of the
@@ -1502,6 +1531,202 @@ private slots:
         QCOMPARE(dialogs.messageTexts().size(), 1);
         QVERIFY2(dialogs.messageTexts().first().contains(QStringLiteral("cannot be written")),
                  qPrintable(dialogs.messageTexts().first()));
+    }
+
+    // Two copies of the program (two configurations) on one data file: each keeps its own
+    // working copy, asks only about its own edits, and its No drops only its own. The second
+    // copy's edits of the file with the first's records in it are never put over a data file
+    // that no longer begins with what they were made from: they are kept apart and told, and
+    // no record is carried twice.
+    void twoCopiesKeepTheirOwnEdits_data()
+    {
+        QTest::addColumn<bool>("aStartsAgain"); // A settles its edits at a start of logging
+        QTest::addColumn<bool>("bAcceptsFirst");
+        QTest::newRow("A starts logging again, B accepts, then A") << true << true;
+        QTest::newRow("A accepts, then B") << false << false;
+    }
+
+    void twoCopiesKeepTheirOwnEdits()
+    {
+        QFETCH(bool, aStartsAgain);
+        QFETCH(bool, bAcceptsFirst);
+        const QString copyA = QStringLiteral("QLV2-COPIES-TEST");
+        const QString copyB = QStringLiteral("QLV2-COPIES-TESTb");
+        const auto as = [](const QString &copy) { RegisterNaam = copy; };
+        // Whatever happens below, the next test runs as the one copy again.
+        const std::unique_ptr<void, void (*)(void *)> back(
+            this, [](void *) { RegisterNaam = QStringLiteral("QLV2-COPIES-TEST"); });
+        // B gives the first record a remark.
+        as(copyB);
+        const QByteArray editsB = loadAndRemark("remark B");
+        QVERIFY(!editsB.isEmpty());
+        const QString workingB = WerkkopieNaam(m_run);
+        // A is not asked about B's edits (it would answer No), and they stay.
+        as(copyA);
+        ScriptedDialogProvider dialogs;
+        bool herladen = false;
+        if (aStartsAgain) {
+            herladen = true;
+            HerstelNieuwBestand(m_run, herladen, false);
+        }
+        QVERIFY(dialogs.messageTexts().isEmpty());
+        QVERIFY(!herladen);
+        QCOMPARE(readAllOrMissing(workingB), editsB);
+        // A logs on, and gives its third record a remark: a working copy of its own.
+        const QByteArray logged = appendedRecord("9:00:20 AM", "logged by A");
+        appendFile(m_run, logged);
+        QVERIFY(WijzigVeldInMeetbestand(0, 3, 11, QStringLiteral("remark A")));
+        const QString workingA = WerkkopieNaam(m_run);
+        QVERIFY(workingA != workingB);
+        const QByteArray editsA = readAllOrMissing(workingA);
+        QCOMPARE(editsA.count("remark A"), 1);
+        QCOMPARE(editsA.count("remark B"), 0);
+        QCOMPARE(readAllOrMissing(workingB), editsB);
+        const QByteArray more = appendedRecord("9:00:30 AM", "logged later");
+        appendFile(m_run, more);
+
+        const QString first = bAcceptsFirst ? copyB : copyA;
+        const QString second = bAcceptsFirst ? copyA : copyB;
+        const QByteArray firstEdits = bAcceptsFirst ? editsB : editsA;
+        const QByteArray firstCarried = bAcceptsFirst ? logged + more : more;
+        const QByteArray secondEdits = bAcceptsFirst ? editsA : editsB;
+        as(first);
+        dialogs.clear();
+        dialogs.answerMessage(MsgBox::Yes);
+        herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(424)});
+        const QByteArray accepted = firstEdits + firstCarried;
+        QCOMPARE(readAllOrMissing(m_run), accepted);
+        // The other copy's edits were made from what the data file no longer begins with.
+        as(second);
+        dialogs.clear();
+        dialogs.answerMessage(MsgBox::Yes);
+        HerstelNieuwBestand(m_run, herladen, false);
+        QString told = Taaltekst(523);
+        told.replace("##", path("run (edited).csv")).replace("#", m_run);
+        QCOMPARE(dialogs.messageTexts(), (QStringList{Taaltekst(424), told}));
+        QCOMPARE(readAllOrMissing(m_run), accepted);
+        QCOMPARE(readAllOrMissing(path("run (edited).csv")), secondEdits);
+        QCOMPARE(linesWith(accepted, "logged by A"), 1);
+        QCOMPARE(linesWith(accepted, "logged later"), 1);
+        // Nothing is left pending for either copy.
+        for (const QString &copy : {copyA, copyB}) {
+            as(copy);
+            dialogs.clear();
+            HerstelNieuwBestand(m_run, herladen, false);
+            QVERIFY(dialogs.messageTexts().isEmpty());
+        }
+        as(copyA);
+        QVERIFY(!QFile::exists(workingA));
+        QVERIFY(!QFile::exists(workingB));
+        QVERIFY(!QFile::exists(workingA + ".note"));
+        QVERIFY(!QFile::exists(workingB + ".note"));
+    }
+
+    // A note that does not say what the working copy holds, or what the data file begins with,
+    // never carries a record: the edits are kept apart and told, the data file keeps its bytes.
+    void noteThatDoesNotMatchCarriesNothing_data()
+    {
+        QTest::addColumn<QString>("forged");
+        QTest::newRow("the source's size forged") << "size";
+        QTest::newRow("the working copy replaced by another's") << "copy";
+        QTest::newRow("the working copy changed behind its note, then edited again") << "edited";
+    }
+
+    void noteThatDoesNotMatchCarriesNothing()
+    {
+        QFETCH(QString, forged);
+        QByteArray edits = loadAndRemark("note A");
+        QVERIFY(!edits.isEmpty());
+        const QString working = WerkkopieNaam(m_run);
+        if (forged == "size") {
+            setNoteValue(working + ".note", "Size", "300");
+        } else {
+            // A copy made from a longer data file: the records after the original's end.
+            edits = edits + appendedRecord("9:00:10 AM", "not in the data file");
+            writeFile(working, edits);
+        }
+        if (forged == "edited") {
+            QVERIFY(WijzigVeldInMeetbestand(0, 2, 11, QStringLiteral("note B")));
+            edits = readAllOrMissing(working);
+        }
+        appendFile(m_run, appendedRecord("9:00:20 AM", "appended"));
+        const QByteArray data = readAllOrMissing(m_run);
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        QCOMPARE(dialogs.messageTexts().size(), 2);
+        QVERIFY2(dialogs.messageTexts().at(1).contains(path("run (edited).csv")),
+                 qPrintable(dialogs.messageTexts().at(1)));
+        QCOMPARE(readAllOrMissing(m_run), data);
+        QCOMPARE(readAllOrMissing(path("run (edited).csv")), edits);
+        QVERIFY(!QFile::exists(working));
+    }
+
+    // Another copy of the program holds the data file (stopped in an accept): a record waits
+    // about 2 s for it and no longer, the wait is told until the file can be had, every
+    // record due meanwhile is counted without waiting, and the next record after is written.
+    void recordsWhileTheFileIsHeldAreCountedOneByOne()
+    {
+        configureT542Slots({1, 3});
+        Meetbestandsnaam = m_run;
+        LoggenActief = true;
+        QVERIFY(DataLog::instance().open());
+        QSignalSpy waits(&DataLog::instance(), &DataLog::lockWaitChanged);
+        QSignalSpy counts(&DataLog::instance(), &DataLog::unwrittenRecordsChanged);
+        ScriptedDialogProvider dialogs;
+        const int held = ::open(QFile::encodeName(m_run).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        for (int record = 1; record <= 3; ++record) {
+            MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 1, record));
+            QVERIFY(!SchrijfMeting(QString(), 0));
+            QCOMPARE(DataLog::instance().unwrittenRecords(), record);
+            QCOMPARE(waits.size(), 1);
+        }
+        QCOMPARE(waits.first().at(0).toString(), m_run);
+        QCOMPARE(waits.first().at(1).toBool(), true);
+        // Told once that the file is in use, not at every record.
+        QCOMPARE(dialogs.requests().size(), 1);
+        ::close(held);
+        QVERIFY(waits.wait(5000));
+        QCOMPARE(waits.last().at(1).toBool(), false);
+        MeetTijdstip = QDateTime(QDate(2026, 1, 5), QTime(9, 1, 10));
+        QVERIFY(SchrijfMeting(QString(), 0));
+        QVERIFY(readAllOrMissing(m_run).mid(m_original.size()).startsWith("\"1/5/2026 9:01:10 AM\""));
+        QCOMPARE(readAllOrMissing(m_run).count("\r\n"), m_original.count("\r\n") + 1);
+        LoggenActief = false;
+        DataLog::instance().close();
+    }
+
+    // A command that waits for the data file (an accept) says so after about 2 s, naming the
+    // file, and says when the wait ended.
+    void commandWaitForTheFileIsTold()
+    {
+        QVERIFY(!loadAndRemark("note A").isEmpty());
+        QStringList told;
+        SafeFile::setLockWaitWatcher([&](const QString &file, bool waiting) {
+            told << (waiting ? QStringLiteral("waiting ") : QStringLiteral("done ")) + file;
+        });
+        const qint64 wait = SafeFile::lockWaitMs();
+        SafeFile::setLockWaitMs(2600);
+        const int held = ::open(QFile::encodeName(m_run).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_EX), 0);
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::Yes);
+        bool herladen = false;
+        HerstelNieuwBestand(m_run, herladen, false);
+        ::close(held);
+        SafeFile::setLockWaitMs(wait);
+        SafeFile::setLockWaitWatcher(nullptr);
+        QCOMPARE(told, (QStringList{"waiting " + m_run, "done " + m_run}));
+        // Not had in time: told as a file in use, the edits still pending.
+        QCOMPARE(dialogs.messageTexts().size(), 2);
+        QVERIFY(QFile::exists(WerkkopieNaam(m_run)));
+        QCOMPARE(readAllOrMissing(m_run), m_original);
     }
 
     void saveAsWhileLoggingGoesOnInTheNewFile()

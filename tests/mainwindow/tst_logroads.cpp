@@ -23,6 +23,8 @@
 #include <QStatusBar>
 #include <QtTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -327,6 +329,58 @@ private slots:
         QCOMPARE(rows, qint32(fileTimes.size()));
         QCOMPARE(rowTimes, fileTimes);
         QCOMPARE(rowNumbers, numbers);
+    }
+
+    // Another copy of the program holds the data file for seconds (stopped in an accept of
+    // its edits): the status bar says which file is waited for and counts every record that
+    // falls due meanwhile, one by one; once the file can be had, the wait is no longer shown
+    // and the records go on.
+    void heldDataFileIsToldWhileRecordsWait()
+    {
+        Sim::Simulator sim;
+        QVERIFY(startLine(sim));
+        writeSettings(true);
+        ScriptedDialogProvider dialogs;
+        WiredProgram w;
+        const QString data = home.dataFile();
+        int held = -1;
+        QString waitingPanel, afterPanel;
+        int countWhileHeld = 0;
+        qint64 sizeWhileHeld = -1;
+        QTimer::singleShot(2500, &w, [&] {
+            held = ::open(QFile::encodeName(data).constData(), O_RDONLY | O_CLOEXEC);
+            ::flock(held, LOCK_EX);
+        });
+        // Held until three records have been counted, each on its own; then let go, and a
+        // few records later the program ends.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &w, [&] {
+            if (held < 0 || countWhileHeld > 0 || DataLog::instance().unwrittenRecords() < 3)
+                return;
+            waitingPanel = w.panelText("Message") + QStringLiteral(" | ") + lossNote(w);
+            countWhileHeld = DataLog::instance().unwrittenRecords();
+            sizeWhileHeld = QFileInfo(data).size();
+            ::close(held);
+            QTimer::singleShot(5000, &w, [&] {
+                afterPanel = w.panelText("Message") + QStringLiteral(" | ") + lossNote(w);
+                w.mnuFileExit_Click();
+            });
+        });
+        watch.start(50);
+        // However slow the machine, the test ends.
+        QTimer::singleShot(60000, &w, [&w] { w.mnuFileExit_Click(); });
+        w.MDIForm_Load({});
+        QVERIFY(held >= 0);
+        QCOMPARE(countWhileHeld, 3);
+        // The wait beside the count of records not written, then the count alone, with the
+        // moment writing resumed.
+        QCOMPARE(waitingPanel,
+                 QStringLiteral("Waiting for %1: in use by another program | Records not written: 3")
+                     .arg(data));
+        QVERIFY2(afterPanel.trimmed().startsWith(QStringLiteral("| Writing resumed at")) &&
+                     afterPanel.endsWith(QStringLiteral("records not written: 3")),
+                 qPrintable(afterPanel));
+        QVERIFY(QFileInfo(data).size() > sizeWhileHeld);
     }
 
     // A remark waits in the working copy of the logged run, and another program then changes

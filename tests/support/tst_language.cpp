@@ -130,8 +130,10 @@ private slots:
         // a settings file cut inside a section, 1 of edits kept apart for a damaged note, 1
         // telling that the line to the instruments was lost, 1 naming an input/output error, 1
         // of a data file whose end is damaged, 2 of the status bar's note of a loss (writing
-        // resumed, logging off after a lost line), 1 of a settings value out of its place
-        QCOMPARE(english.size(), 349);
+        // resumed, logging off after a lost line), 1 of a settings value out of its place, 4 of a
+        // data file replaced under its name while logging (message and status bar), 1 of a data
+        // file waited for
+        QCOMPARE(english.size(), 354);
         for (int i = 99; i <= 510; ++i)
             QVERIFY2(english.contains(i) != never.contains(i), qPrintable(QString::number(i)));
     }
