@@ -224,6 +224,15 @@ int main(int argc, char **argv)
         if (!demo.isEmpty() && !QFile::exists(demo) && !writeDemoSettings(sim, n, demo))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(demo));
     }
+    // On a real line such a frame meets the reply still coming: told, so a log shows it.
+    qsizetype framesIntoReplies = 0;
+    QObject::connect(&sim, &Sim::Simulator::frameReceived, [&](const QByteArray &frame) {
+        if (sim.framesIntoReplies().size() == framesIntoReplies)
+            return;
+        framesIntoReplies = sim.framesIntoReplies().size();
+        std::fprintf(stderr, "frame into a reply still coming: %s\n",
+                     qPrintable(QString::fromLatin1(frame.trimmed())));
+    });
     QTimer wanderTimer;
     if (parser.isSet(QStringLiteral("wander"))) {
         QObject::connect(&wanderTimer, &QTimer::timeout, [&sim] { wander(sim); });
