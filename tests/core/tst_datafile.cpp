@@ -587,14 +587,8 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("left alone") << "none" << "" << "" << "";
         const QString renamed = QStringLiteral(
-<<<<<<< HEAD
             "The data file\r\n    %1\r\nwas renamed or moved to\r\n    %2\r\nwhile logging.\r\n\r\n"
             "The records logged so far are in\r\n    %2\r\nthe next records go to\r\n    %1");
-        QTest::newRow("renamed in its folder") << "rename" << "run-old.csv" << renamed;
-        QTest::newRow("moved to another folder") << "rename" << "kept/run.csv" << renamed;
-=======
-            "The data file %1 was renamed or moved to %2 while logging. The records logged so "
-            "far are in %2; the next records go to %1.");
         const QString moved = QStringLiteral("Data file moved to %2; logging goes on in %1");
         QTest::newRow("renamed in its folder") << "rename" << "run-old.csv" << renamed << moved;
         QTest::newRow("moved to another folder") << "rename" << "kept/run.csv" << renamed << moved;
@@ -602,7 +596,6 @@ private slots:
             "The data file %1 was replaced by another program while logging: a new file bears "
             "its name. The records logged so far are in %2; the next records go to the new file "
             "%1.");
->>>>>>> wt-copies
         QTest::newRow("renamed, another file put in its place")
             << "replace" << "run-old.csv" << replaced << moved;
         // Another copy of the program's Save as, or New, over the file: it becomes the backup,
@@ -614,16 +607,10 @@ private slots:
         const QString gone = QStringLiteral("Data file deleted or moved away; logging goes on in %1");
         QTest::newRow("deleted") << "delete" << ""
                                  << QStringLiteral(
-<<<<<<< HEAD
                                         "The data file\r\n    %1\r\nwas deleted, or moved to "
                                         "another disk, while logging:\r\nthe records logged so "
                                         "far are no longer under that name.\r\n\r\nThe next "
-                                        "records go to a new file\r\n    %1");
-        QTest::newRow("made the backup by the program") << "backup" << "run.bak" << "";
-=======
-                                        "The data file %1 was deleted, or moved to another disk, "
-                                        "while logging: the records logged so far are no longer "
-                                        "under that name. The next records go to a new file %1.")
+                                        "records go to a new file\r\n    %1")
                                  << gone;
         const QString replacedStatus
             = QStringLiteral("Data file replaced by another program; logging goes on in %1");
@@ -640,7 +627,6 @@ private slots:
                               "them is gone. The next records go to the new file %1.")
             << replacedStatus;
         QTest::newRow("made the backup by the program") << "backup" << "run.bak" << "" << "";
->>>>>>> wt-copies
     }
 
     void fileThatLostItsNameIsTold()
