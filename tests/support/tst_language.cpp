@@ -167,7 +167,7 @@ private slots:
             for (qsizetype at = text.indexOf(u'&'); at >= 0; at = text.indexOf(u'&', at + 1))
                 QVERIFY2(at + 1 < text.size() && text[at + 1].isLetterOrNumber(), where);
         }
-        QCOMPARE(table.rows[table.count - 1].index, 596);
+        QCOMPARE(table.rows[table.count - 1].index, 599);
     }
 
     void translationMatchesEnglish_data()
