@@ -8,7 +8,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <algorithm>
 #include <utility>
 #include <array>
@@ -955,6 +959,119 @@ private:
     mutable QSize m_hint;
 };
 
+// Qt's raster engine hands a fill of more than about 96 lines to a pool of threads. For a scroll
+// bar a few pixels wide, waking them and waiting for them costs far more than the fill itself,
+// so the bars of a grid are drawn in bands short enough to be filled on the spot.
+class BandedScrollBarStyle : public QProxyStyle {
+public:
+    static constexpr int BandHeight = 64;
+
+    using QProxyStyle::QProxyStyle;
+
+    static QStyle *instance()
+    {
+        static QPointer<BandedScrollBarStyle> style;
+        if (!style) {
+            style = new BandedScrollBarStyle(QApplication::style()->name());
+            style->setParent(QCoreApplication::instance());
+        }
+        return style;
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control != CC_ScrollBar || !painter || option->rect.height() <= BandHeight) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        for (int top = option->rect.top(); top <= option->rect.bottom(); top += BandHeight) {
+            const QRect band(option->rect.left(), top, option->rect.width(), BandHeight);
+            painter->save();
+            painter->setClipRect(band, Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            painter->restore();
+        }
+    }
+};
+
+// A scroll bar that paints its whole face itself and repaints only what a new range or value
+// changed in its picture. Every record changes the range of a live table's bar, but once the
+// handle is at its smallest, or while the view stays away from the end, the handle keeps its
+// place to the pixel: then there is nothing to paint; otherwise only where the handle was and
+// is. And a bar that leaves its background to the widgets behind it has every one of them
+// painted first: the window frame, the work area and the table window, each time.
+class GridScrollBar : public QScrollBar {
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
+    {
+        setAutoFillBackground(true);
+        setStyle(BandedScrollBarStyle::instance());
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if ((change == SliderRangeChange || change == SliderValueChange) && m_shown) {
+            const Look now = look();
+            if (now == m_painted)
+                return;
+            if (now.atMinimum == m_painted.atMinimum && now.atMaximum == m_painted.atMaximum) {
+                update(handleArea(m_painted.handle | now.handle));
+                return;
+            }
+        }
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_painted = look();
+        m_shown = true;
+        QScrollBar::paintEvent(event);
+    }
+    void changeEvent(QEvent *event) override
+    {
+        // Anything else that changes the face (style, palette, enabled state) repaints the bar
+        // as a whole through the usual road; what is on screen is not known until then.
+        m_shown = false;
+        QScrollBar::changeEvent(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        m_shown = false;
+        QScrollBar::resizeEvent(event);
+    }
+
+private:
+    // What a range or value change can alter in the picture: the handle's place and size, and
+    // the arrows' look at either end.
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                        QStyle::SC_ScrollBarSlider, this),
+                value() <= minimum(), value() >= maximum()};
+    }
+    // Across the whole bar, with the edge lines the handle may draw beside its rectangle.
+    QRect handleArea(const QRect &handle) const
+    {
+        constexpr int Edge = 2;
+        if (orientation() == Qt::Vertical)
+            return QRect(0, handle.top() - Edge, width(), handle.height() + 2 * Edge) & rect();
+        return QRect(handle.left() - Edge, 0, handle.width() + 2 * Edge, height()) & rect();
+    }
+
+    Look m_painted;
+    bool m_shown = false;
+};
+
 void useGridHeader(QTableView *view)
 {
     view->setHorizontalHeader(new GridHeader(view));
@@ -967,6 +1084,17 @@ void useGridHeader(QTableView *view)
 Grid::Grid(QWidget *parent) : QTableView(parent), m_data(new GridData(this))
 {
     useGridHeader(this);
+    // A replaced bar loses the view's own connections to it: they are made again.
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            &Grid::verticalScrollbarAction);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &Grid::verticalScrollbarValueChanged);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            &Grid::horizontalScrollbarAction);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &Grid::horizontalScrollbarValueChanged);
     setModel(m_data);
     m_data->setViewsHidden(true); // until the grid is first shown
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -1132,11 +1260,25 @@ void Grid::setTopRow(qint32 row)
     if (row < 1 || row >= m_data->rows())
         return;
     // Laying the view out again costs more than the record itself, so a burst of records
-    // scrolls once, when events are next handled (or when someone asks for the top row).
+    // scrolls once, when events are next handled (or when someone asks for the top row). A
+    // view that is not on screen (another tab, a window hidden or minimised) scrolls when it
+    // is shown again.
     const bool scheduled = m_pendingTop > 0;
     m_pendingTop = row;
-    if (!scheduled)
+    if (!scheduled && isVisible())
         QMetaObject::invokeMethod(this, &Grid::flushScroll, Qt::QueuedConnection);
+}
+
+bool Grid::showsEnd() const
+{
+    // A scroll on its way lands at the end when it goes to the newest rows (a page from the end
+    // shows the last page all the same, but only following the records asks for these).
+    if (m_pendingTop > 0)
+        return m_pendingTop >= m_data->rows() - 2;
+    // Rows not yet laid out are not on screen either: the scroll range is still the one the
+    // user sees, and a view scrolled to its end stands at its maximum.
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->value() >= bar->maximum();
 }
 
 void Grid::flushScroll()
@@ -1158,6 +1300,8 @@ void Grid::showEvent(QShowEvent *event)
 {
     m_data->setViewsHidden(false);
     QTableView::showEvent(event);
+    if (m_pendingTop > 0)
+        QMetaObject::invokeMethod(this, &Grid::flushScroll, Qt::QueuedConnection);
     flushSelection();
 }
 

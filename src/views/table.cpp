@@ -305,7 +305,6 @@ void frmTabel::WisTabelGegevens(int i)
     g.clearTexts();
     g.setRows(2);
     g.setCols(AantalKolommen);
-    m_pendingTop[size_t(i)] = 0;
     InitieerTabel(i);
 }
 
@@ -317,18 +316,6 @@ void frmTabel::VulTabellenAan(const QString &Info, qint16 Tnr)
             VulEnkeleTabelAan(slot, Info);
         else
             VulEnkeleTabelAan(slot, stop);
-    }
-}
-
-void frmTabel::scrollToRow(int i, qint32 row)
-{
-    Grid *grid = m_grids[size_t(i)];
-    // Hidden grids scroll when they are shown: laying out 31 views per record costs time.
-    if (grid->isVisible()) {
-        grid->setTopRow(row);
-        m_pendingTop[size_t(i)] = 0;
-    } else {
-        m_pendingTop[size_t(i)] = row;
     }
 }
 
@@ -362,7 +349,15 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
     const qint32 r = AantalRijen;
     if (r < 1)
         return;
-    GridData &g = m_grids[size_t(Mi - 1)]->data();
+    Grid *grid = m_grids[size_t(Mi - 1)];
+    GridData &g = grid->data();
+    // The user's place stays while records come: rows selected to be copied, a cell chosen and
+    // a view scrolled back to older rows are left where they are. Only a view that shows the
+    // end of the table moves on to the new row, and with it a lone current cell on the newest
+    // row (where the table itself put it).
+    const bool follow = grid->showsEnd();
+    const bool cursorOnNewest = g.row() == g.rowSel() && g.col() == g.colSel()
+                                && g.row() >= g.rows() - 2;
     // A grid that missed records (its slot became valid later) gets numbered empty rows first.
     catchUp(g, r);
 
@@ -398,10 +393,12 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
         cells[size_t(KolomOpmerking)] = QString();
     }
     g.setRowTexts(r, MeetTijdstip, cells, TimeColumns);
-    g.setRow(r);
+    if (follow && cursorOnNewest)
+        g.setRow(r);
     if (g.rows() == r + 1)
         g.appendNumberedRow();
-    scrollToRow(Mi - 1, r);
+    if (follow)
+        grid->setTopRow(r);
 }
 
 void frmTabel::VulEnkeleTabelAanUitBestand(int y, QString &Info)
@@ -455,7 +452,7 @@ void frmTabel::fillFromFileLine(int y, QStringView line, qsizetype &pos, QString
     g.setRow(r);
     if (g.rows() == r + 1)
         g.appendNumberedRow();
-    m_pendingTop[size_t(y - 1)] = r;
+    grid->setTopRow(r);
 }
 
 void frmTabel::beginFileLoad()
@@ -486,13 +483,10 @@ void frmTabel::InstellenZichtbaarheidTabel()
     for (int i = 0; i < AantalTabellen; ++i) {
         Grid *grid = m_grids[size_t(i)];
         const bool shown = i == current && ToestelGeldig(i + 1);
-        if (shown && grid->isHidden()) {
+        if (shown && grid->isHidden())
             grid->show();
-            if (m_pendingTop[size_t(i)] > 0)
-                scrollToRow(i, m_pendingTop[size_t(i)]);
-        } else if (!shown && !grid->isHidden()) {
+        else if (!shown && !grid->isHidden())
             grid->hide();
-        }
     }
 }
 

@@ -97,7 +97,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void scrollToRow(int i, qint32 row);
     QWidget *container() const;
     // ToestelGeldig for a slot, asked again only when the slot's type or address changed:
     // every record asks it for all 31 slots.
@@ -116,7 +115,6 @@ private:
 
     QTabBar *m_tabs;
     std::array<Grid *, AantalTabellen> m_grids{};
-    std::array<qint32, AantalTabellen> m_pendingTop{};
     bool m_allowClose = false;
 };
 
