@@ -1100,6 +1100,10 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_data(new GridData(this))
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control, as it does with the grid control. Moving
+    // through the cells instead would also move the current cell whenever the grid loses the
+    // focus by being hidden (another tab chosen): the user's selection would be gone.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();

@@ -305,6 +305,7 @@ void frmTabel::WisTabelGegevens(int i)
     g.clearTexts();
     g.setRows(2);
     g.setCols(AantalKolommen);
+    noteTableCursor(i);
     InitieerTabel(i);
 }
 
@@ -333,6 +334,19 @@ bool frmTabel::slotValid(int slot)
     return k.valid;
 }
 
+void frmTabel::noteTableCursor(int i)
+{
+    const GridData &g = m_grids[size_t(i)]->data();
+    m_tableCursor[size_t(i)] = {g.row(), g.col()};
+}
+
+bool frmTabel::cursorIsTables(int i) const
+{
+    const GridData &g = m_grids[size_t(i)]->data();
+    const TableCursor &c = m_tableCursor[size_t(i)];
+    return g.row() == c.row && g.rowSel() == c.row && g.col() == c.col && g.colSel() == c.col;
+}
+
 const QString &frmTabel::rowNumberText(qint32 row)
 {
     if (m_rowNumberFor != row) {
@@ -353,11 +367,10 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
     GridData &g = grid->data();
     // The user's place stays while records come: rows selected to be copied, a cell chosen and
     // a view scrolled back to older rows are left where they are. Only a view that shows the
-    // end of the table moves on to the new row, and with it a lone current cell on the newest
-    // row (where the table itself put it).
+    // end of the table moves on to the new row, and with it the current cell when it is still
+    // where the table put it.
     const bool follow = grid->showsEnd();
-    const bool cursorOnNewest = g.row() == g.rowSel() && g.col() == g.colSel()
-                                && g.row() >= g.rows() - 2;
+    const bool cursorFollows = follow && cursorIsTables(Mi - 1);
     // A grid that missed records (its slot became valid later) gets numbered empty rows first.
     catchUp(g, r);
 
@@ -393,8 +406,10 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
         cells[size_t(KolomOpmerking)] = QString();
     }
     g.setRowTexts(r, MeetTijdstip, cells, TimeColumns);
-    if (follow && cursorOnNewest)
+    if (cursorFollows) {
         g.setRow(r);
+        noteTableCursor(Mi - 1);
+    }
     if (g.rows() == r + 1)
         g.appendNumberedRow();
     if (follow)
@@ -450,6 +465,7 @@ void frmTabel::fillFromFileLine(int y, QStringView line, qsizetype &pos, QString
     cells[size_t(KolomOpmerking)] = takeField(line, pos).trimmed();
     g.setRowTexts(r, GridStore::wallMs(MeetTijdstip), cells, TimeColumns);
     g.setRow(r);
+    noteTableCursor(y - 1);
     if (g.rows() == r + 1)
         g.appendNumberedRow();
     grid->setTopRow(r);

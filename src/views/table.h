@@ -102,6 +102,15 @@ private:
     // every record asks it for all 31 slots.
     bool slotValid(int slot);
     const QString &rowNumberText(qint32 row);
+    // The current cell as the table itself last put it, on the newest row; a current cell the
+    // user has not moved since goes on to the next new row.
+    struct TableCursor {
+        qint32 row = 1;
+        int col = 1;
+    };
+    void noteTableCursor(int i);
+    bool cursorIsTables(int i) const;
+    std::array<TableCursor, AantalTabellen> m_tableCursor{};
 
     struct KnownSlot {
         QString type;
