@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <algorithm>
 #include <utility>
 #include <array>
@@ -995,12 +994,9 @@ public:
     }
 };
 
-// A scroll bar that paints its whole face itself and repaints only what a new range or value
-// changed in its picture. Every record changes the range of a live table's bar, but once the
-// handle is at its smallest, or while the view stays away from the end, the handle keeps its
-// place to the pixel: then there is nothing to paint; otherwise only where the handle was and
-// is. And a bar that leaves its background to the widgets behind it has every one of them
-// painted first: the window frame, the work area and the table window, each time.
+// A scroll bar that paints its whole face itself. Every record changes the range of a live
+// table's bar, and a bar that leaves its background to the widgets behind it has every one of
+// them painted first: the window frame, the work area and the table window, each time.
 class GridScrollBar : public QScrollBar {
 public:
     GridScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
@@ -1008,68 +1004,6 @@ public:
         setAutoFillBackground(true);
         setStyle(BandedScrollBarStyle::instance());
     }
-
-protected:
-    void sliderChange(SliderChange change) override
-    {
-        if ((change == SliderRangeChange || change == SliderValueChange) && m_shown) {
-            const Look now = look();
-            if (now == m_painted)
-                return;
-            if (now.atMinimum == m_painted.atMinimum && now.atMaximum == m_painted.atMaximum) {
-                update(handleArea(m_painted.handle | now.handle));
-                return;
-            }
-        }
-        QScrollBar::sliderChange(change);
-    }
-    void paintEvent(QPaintEvent *event) override
-    {
-        m_painted = look();
-        m_shown = true;
-        QScrollBar::paintEvent(event);
-    }
-    void changeEvent(QEvent *event) override
-    {
-        // Anything else that changes the face (style, palette, enabled state) repaints the bar
-        // as a whole through the usual road; what is on screen is not known until then.
-        m_shown = false;
-        QScrollBar::changeEvent(event);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        m_shown = false;
-        QScrollBar::resizeEvent(event);
-    }
-
-private:
-    // What a range or value change can alter in the picture: the handle's place and size, and
-    // the arrows' look at either end.
-    struct Look {
-        QRect handle;
-        bool atMinimum = false;
-        bool atMaximum = false;
-        bool operator==(const Look &) const = default;
-    };
-    Look look() const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        return {style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                        QStyle::SC_ScrollBarSlider, this),
-                value() <= minimum(), value() >= maximum()};
-    }
-    // Across the whole bar, with the edge lines the handle may draw beside its rectangle.
-    QRect handleArea(const QRect &handle) const
-    {
-        constexpr int Edge = 2;
-        if (orientation() == Qt::Vertical)
-            return QRect(0, handle.top() - Edge, width(), handle.height() + 2 * Edge) & rect();
-        return QRect(handle.left() - Edge, 0, handle.width() + 2 * Edge, height()) & rect();
-    }
-
-    Look m_painted;
-    bool m_shown = false;
 };
 
 void useGridHeader(QTableView *view)
