@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <algorithm>
 #include <utility>
@@ -955,6 +958,54 @@ private:
     mutable QSize m_hint;
 };
 
+// Qt's raster engine hands a fill of more than about 96 lines to a pool of threads. For a scroll
+// bar a few pixels wide, waking them and waiting for them costs far more than the fill itself,
+// so the bars of a grid are drawn in bands short enough to be filled on the spot.
+class BandedScrollBarStyle : public QProxyStyle {
+public:
+    static constexpr int BandHeight = 64;
+
+    using QProxyStyle::QProxyStyle;
+
+    static QStyle *instance()
+    {
+        static QPointer<BandedScrollBarStyle> style;
+        if (!style) {
+            style = new BandedScrollBarStyle(QApplication::style()->name());
+            style->setParent(QCoreApplication::instance());
+        }
+        return style;
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control != CC_ScrollBar || !painter || option->rect.height() <= BandHeight) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        for (int top = option->rect.top(); top <= option->rect.bottom(); top += BandHeight) {
+            const QRect band(option->rect.left(), top, option->rect.width(), BandHeight);
+            painter->save();
+            painter->setClipRect(band, Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            painter->restore();
+        }
+    }
+};
+
+// A scroll bar that paints its whole face itself. Every record changes the range of a live
+// table's bar, and a bar that leaves its background to the widgets behind it has every one of
+// them painted first: the window frame, the work area and the table window, each time.
+class GridScrollBar : public QScrollBar {
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
+    {
+        setAutoFillBackground(true);
+        setStyle(BandedScrollBarStyle::instance());
+    }
+};
+
 void useGridHeader(QTableView *view)
 {
     view->setHorizontalHeader(new GridHeader(view));
@@ -967,11 +1018,26 @@ void useGridHeader(QTableView *view)
 Grid::Grid(QWidget *parent) : QTableView(parent), m_data(new GridData(this))
 {
     useGridHeader(this);
+    // A replaced bar loses the view's own connections to it: they are made again.
+    setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            &Grid::verticalScrollbarAction);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &Grid::verticalScrollbarValueChanged);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            &Grid::horizontalScrollbarAction);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &Grid::horizontalScrollbarValueChanged);
     setModel(m_data);
     m_data->setViewsHidden(true); // until the grid is first shown
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control, as it does with the grid control. Moving
+    // through the cells instead would also move the current cell whenever the grid loses the
+    // focus by being hidden (another tab chosen): the user's selection would be gone.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
@@ -1132,11 +1198,25 @@ void Grid::setTopRow(qint32 row)
     if (row < 1 || row >= m_data->rows())
         return;
     // Laying the view out again costs more than the record itself, so a burst of records
-    // scrolls once, when events are next handled (or when someone asks for the top row).
+    // scrolls once, when events are next handled (or when someone asks for the top row). A
+    // view that is not on screen (another tab, a window hidden or minimised) scrolls when it
+    // is shown again.
     const bool scheduled = m_pendingTop > 0;
     m_pendingTop = row;
-    if (!scheduled)
+    if (!scheduled && isVisible())
         QMetaObject::invokeMethod(this, &Grid::flushScroll, Qt::QueuedConnection);
+}
+
+bool Grid::showsEnd() const
+{
+    // A scroll on its way lands at the end when it goes to the newest rows (a page from the end
+    // shows the last page all the same, but only following the records asks for these).
+    if (m_pendingTop > 0)
+        return m_pendingTop >= m_data->rows() - 2;
+    // Rows not yet laid out are not on screen either: the scroll range is still the one the
+    // user sees, and a view scrolled to its end stands at its maximum.
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->value() >= bar->maximum();
 }
 
 void Grid::flushScroll()
@@ -1158,6 +1238,8 @@ void Grid::showEvent(QShowEvent *event)
 {
     m_data->setViewsHidden(false);
     QTableView::showEvent(event);
+    if (m_pendingTop > 0)
+        QMetaObject::invokeMethod(this, &Grid::flushScroll, Qt::QueuedConnection);
     flushSelection();
 }
 

@@ -251,6 +251,9 @@ public:
     // The first data row shown at the top, and scrolling there.
     qint32 topRow();
     void setTopRow(qint32 row);
+    // Whether the view shows the end of the table (its last row on screen, or a scroll there
+    // on its way), as the user last saw it: a hidden view keeps the place it had when hidden.
+    bool showsEnd() const;
     // Sets where the mouse is, as a pointer move would (for keyboard-driven tests and callers).
     void setMouseCell(qint32 row, int col) { m_mouseRow = row; m_mouseCol = col; }
 

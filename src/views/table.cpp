@@ -307,7 +307,7 @@ void frmTabel::WisTabelGegevens(int i)
     g.clearTexts();
     g.setRows(2);
     g.setCols(AantalKolommen);
-    m_pendingTop[size_t(i)] = 0;
+    noteTableCursor(i);
     InitieerTabel(i);
 }
 
@@ -319,18 +319,6 @@ void frmTabel::VulTabellenAan(const QString &Info, qint16 Tnr)
             VulEnkeleTabelAan(slot, Info);
         else
             VulEnkeleTabelAan(slot, stop);
-    }
-}
-
-void frmTabel::scrollToRow(int i, qint32 row)
-{
-    Grid *grid = m_grids[size_t(i)];
-    // Hidden grids scroll when they are shown: laying out 31 views per record costs time.
-    if (grid->isVisible()) {
-        grid->setTopRow(row);
-        m_pendingTop[size_t(i)] = 0;
-    } else {
-        m_pendingTop[size_t(i)] = row;
     }
 }
 
@@ -346,6 +334,19 @@ bool frmTabel::slotValid(int slot)
         k.known = true;
     }
     return k.valid;
+}
+
+void frmTabel::noteTableCursor(int i)
+{
+    const GridData &g = m_grids[size_t(i)]->data();
+    m_tableCursor[size_t(i)] = {g.row(), g.col()};
+}
+
+bool frmTabel::cursorIsTables(int i) const
+{
+    const GridData &g = m_grids[size_t(i)]->data();
+    const TableCursor &c = m_tableCursor[size_t(i)];
+    return g.row() == c.row && g.rowSel() == c.row && g.col() == c.col && g.colSel() == c.col;
 }
 
 const QString &frmTabel::rowNumberText(qint32 row)
@@ -364,7 +365,14 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
     const qint32 r = AantalRijen;
     if (r < 1)
         return;
-    GridData &g = m_grids[size_t(Mi - 1)]->data();
+    Grid *grid = m_grids[size_t(Mi - 1)];
+    GridData &g = grid->data();
+    // The user's place stays while records come: rows selected to be copied, a cell chosen and
+    // a view scrolled back to older rows are left where they are. Only a view that shows the
+    // end of the table moves on to the new row, and with it the current cell when it is still
+    // where the table put it.
+    const bool follow = grid->showsEnd();
+    const bool cursorFollows = follow && cursorIsTables(Mi - 1);
     // A grid that missed records (its slot became valid later) gets numbered empty rows first.
     catchUp(g, r);
 
@@ -400,10 +408,14 @@ void frmTabel::VulEnkeleTabelAan(int Mi, const QString &Info)
         cells[size_t(KolomOpmerking)] = QString();
     }
     g.setRowTexts(r, MeetTijdstip, cells, TimeColumns);
-    g.setRow(r);
+    if (cursorFollows) {
+        g.setRow(r);
+        noteTableCursor(Mi - 1);
+    }
     if (g.rows() == r + 1)
         g.appendNumberedRow();
-    scrollToRow(Mi - 1, r);
+    if (follow)
+        grid->setTopRow(r);
 }
 
 void frmTabel::VulEnkeleTabelAanUitBestand(int y, QString &Info)
@@ -455,9 +467,10 @@ void frmTabel::fillFromFileLine(int y, QStringView line, qsizetype &pos, QString
     cells[size_t(KolomOpmerking)] = takeField(line, pos).trimmed();
     g.setRowTexts(r, GridStore::wallMs(MeetTijdstip), cells, TimeColumns);
     g.setRow(r);
+    noteTableCursor(y - 1);
     if (g.rows() == r + 1)
         g.appendNumberedRow();
-    m_pendingTop[size_t(y - 1)] = r;
+    grid->setTopRow(r);
 }
 
 void frmTabel::beginFileLoad()
@@ -488,13 +501,10 @@ void frmTabel::InstellenZichtbaarheidTabel()
     for (int i = 0; i < AantalTabellen; ++i) {
         Grid *grid = m_grids[size_t(i)];
         const bool shown = i == current && ToestelGeldig(i + 1);
-        if (shown && grid->isHidden()) {
+        if (shown && grid->isHidden())
             grid->show();
-            if (m_pendingTop[size_t(i)] > 0)
-                scrollToRow(i, m_pendingTop[size_t(i)]);
-        } else if (!shown && !grid->isHidden()) {
+        else if (!shown && !grid->isHidden())
             grid->hide();
-        }
     }
 }
 

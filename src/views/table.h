@@ -97,12 +97,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void scrollToRow(int i, qint32 row);
     QWidget *container() const;
     // ToestelGeldig for a slot, asked again only when the slot's type or address changed:
     // every record asks it for all 31 slots.
     bool slotValid(int slot);
     const QString &rowNumberText(qint32 row);
+    // The current cell as the table itself last put it, on the newest row; a current cell the
+    // user has not moved since goes on to the next new row.
+    struct TableCursor {
+        qint32 row = 1;
+        int col = 1;
+    };
+    void noteTableCursor(int i);
+    bool cursorIsTables(int i) const;
+    std::array<TableCursor, AantalTabellen> m_tableCursor{};
 
     struct KnownSlot {
         QString type;
@@ -116,7 +124,6 @@ private:
 
     QTabBar *m_tabs;
     std::array<Grid *, AantalTabellen> m_grids{};
-    std::array<qint32, AantalTabellen> m_pendingTop{};
     bool m_allowClose = false;
 };
 

@@ -12,6 +12,9 @@
 #include <QTabBar>
 #include <QHeaderView>
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace Hoofdmodule;
@@ -27,6 +30,58 @@ void logRecord(frmTabel &table, int row, qint16 tnr = 0, const QString &info = Q
     AantalRijen = row;
     MeetTijdstip = firstRecord.addSecs(row - 1);
     table.VulTabellenAan(info, tnr);
+}
+
+// Clicks a data cell of the grid as the user does, Shift held to stretch the selection to it.
+void clickCell(Grid &grid, qint32 row, int col, Qt::KeyboardModifiers modifiers = {})
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, col));
+    QVERIFY2(grid.viewport()->rect().contains(cell.center()),
+             qPrintable(QStringLiteral("row %1 is not on screen").arg(row)));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// Whether the whole of data row `row` shows in the grid's viewport.
+bool rowOnScreen(Grid &grid, qint32 row)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, 1));
+    return cell.isValid() && grid.viewport()->rect().contains(cell);
+}
+
+// What the user sees of a grid's place: its selection and current cell, in the grid's own terms
+// and as the view shows them, and the first row on screen.
+struct Place {
+    qint32 row, rowSel;
+    int col, colSel;
+    QModelIndexList shownSelected;
+    QModelIndex shownCurrent;
+    qint32 top;
+    bool operator==(const Place &) const = default;
+};
+Place placeOf(Grid &grid)
+{
+    // As the screen shows it once the events waiting are handled (topRow() would bring the
+    // view up to date itself).
+    QCoreApplication::processEvents();
+    const qint32 top = grid.rowAt(0) + 1;
+    const GridData &g = grid.data();
+    QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    return {g.row(), g.rowSel(), g.col(), g.colSel(), selected,
+            grid.selectionModel()->currentIndex(), top};
+}
+char *toString(const Place &p)
+{
+    return QTest::toString(QStringLiteral("row %1..%2, col %3..%4, %5 cells shown selected, "
+                                          "current shown at %6/%7, top row %8")
+                               .arg(p.row)
+                               .arg(p.rowSel)
+                               .arg(p.col)
+                               .arg(p.colSel)
+                               .arg(p.shownSelected.size())
+                               .arg(p.shownCurrent.row() + 1)
+                               .arg(p.shownCurrent.column())
+                               .arg(p.top));
 }
 } // namespace
 
@@ -476,6 +531,115 @@ private slots:
         QCOMPARE(g.row(), 0);
         QCOMPARE(g.col(), 11);
         QCOMPARE(table.Geselecteerd(0), 0);
+    }
+
+    // While records come, the user's place in the table stays: rows selected to be copied, a
+    // cell chosen and a view scrolled back to older rows. A view at the bottom follows the new
+    // rows, and a current cell that sat alone on the newest row goes along with it.
+    void placeKeptWhileRecordsCome_data()
+    {
+        QTest::addColumn<int>("scrollTo"); // the top row the user scrolls back to; 0: none
+        QTest::addColumn<int>("first");    // the row clicked; 0: none
+        QTest::addColumn<int>("last");     // the row Shift-clicked to stretch to; 0: none
+        QTest::addColumn<int>("col");      // the column clicked
+        QTest::addColumn<int>("away");     // while the records come: 0 on screen, 1 another
+                                           // tab chosen, 2 the table window minimised
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<bool>("cursorFollows");
+        QTest::newRow("rows selected, scrolled up") << 3 << 5 << 8 << 3 << 0 << false << false;
+        QTest::newRow("a cell chosen, scrolled up") << 2 << 6 << 0 << 12 << 0 << false << false;
+        QTest::newRow("scrolled up, nothing chosen") << 1 << 0 << 0 << 3 << 0 << false << false;
+        QTest::newRow("rows selected at the bottom") << 0 << 35 << 38 << 3 << 0 << true << false;
+        QTest::newRow("an older cell chosen at the bottom") << 0 << 36 << 0 << 12 << 0 << true << false;
+        QTest::newRow("a value on the newest row chosen at the bottom")
+            << 0 << 40 << 0 << 3 << 0 << true << false;
+        QTest::newRow("the relays of the newest row chosen at the bottom")
+            << 0 << 40 << 0 << 12 << 0 << true << false;
+        QTest::newRow("at the bottom, nothing chosen") << 0 << 0 << 0 << 3 << 0 << true << true;
+        QTest::newRow("rows selected, scrolled up, another tab meanwhile")
+            << 3 << 5 << 8 << 3 << 1 << false << false;
+        QTest::newRow("rows selected at the bottom, another tab meanwhile")
+            << 0 << 35 << 38 << 3 << 1 << true << false;
+        QTest::newRow("rows selected, scrolled up, minimised meanwhile")
+            << 3 << 5 << 8 << 3 << 2 << false << false;
+        QTest::newRow("rows selected at the bottom, minimised meanwhile")
+            << 0 << 35 << 38 << 3 << 2 << true << false;
+    }
+    void placeKeptWhileRecordsCome()
+    {
+        QFETCH(int, scrollTo);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, col);
+        QFETCH(int, away);
+        QFETCH(bool, follows);
+        QFETCH(bool, cursorFollows);
+        constexpr int Logged = 40, More = 5;
+        configureSlot(1, 2);
+        configureSlot(2, 2);
+        // In the main window's work area, as the program shows it.
+        QMdiArea area;
+        area.resize(1000, 400);
+        auto *window = new frmTabel;
+        frmTabel &table = *window;
+        QMdiSubWindow *sub = area.addSubWindow(window);
+        table.StelTabelIn(true);
+        sub->resize(900, 300);
+        area.show();
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        table.setTab(0);
+        Grid &grid = *table.MSHFlexGrid(0);
+        for (int r = 1; r <= Logged; ++r)
+            logRecord(table, r);
+        QCoreApplication::processEvents();
+        QVERIFY(rowOnScreen(grid, Logged)); // a live table shows its newest rows
+
+        // The user's doing: the scroll bar dragged back to older rows, a click on a cell, Shift
+        // and a click on the unit of a row further down.
+        if (scrollTo > 0)
+            grid.verticalScrollBar()->setValue(scrollTo - 1);
+        if (first > 0)
+            clickCell(grid, first, col);
+        if (last > 0)
+            clickCell(grid, last, col + 1, Qt::ShiftModifier);
+        const Place before = placeOf(grid);
+        if (first > 0)
+            QCOMPARE(before.row, qint32(first)); // the clicks reached the grid
+        if (last > 0)
+            QCOMPARE(before.rowSel, qint32(last));
+
+        if (away == 1)
+            table.setTab(1);
+        else if (away == 2)
+            sub->showMinimized();
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.isVisible(), away == 0);
+        for (int r = Logged + 1; r <= Logged + More; ++r) {
+            logRecord(table, r);
+            QCoreApplication::processEvents();
+        }
+        if (away == 1)
+            table.setTab(0);
+        else if (away == 2)
+            sub->showNormal();
+        QCoreApplication::processEvents();
+        QVERIFY(grid.isVisible());
+        const qint32 newest = Logged + More;
+        const Place after = placeOf(grid);
+        QCOMPARE(grid.data().textMatrix(newest, 3), QStringLiteral("12.5"));
+        QCOMPARE(rowOnScreen(grid, newest), follows);
+        QCOMPARE(after.top, follows ? before.top + More : before.top);
+        if (cursorFollows) {
+            QCOMPARE(after.row, newest);
+            QCOMPARE(after.rowSel, newest);
+            QCOMPARE(after.col, before.col);
+            QCOMPARE(after.shownCurrent, grid.model()->index(newest - 1, before.col));
+        } else {
+            Place expected = before;
+            expected.top = after.top;
+            QCOMPARE(after, expected);
+        }
     }
 
     void selectionCountsBeyond16Bits()
