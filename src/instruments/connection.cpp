@@ -136,10 +136,20 @@ QByteArray InstrumentConnection::readInput(bool portJustRead)
     return bytes;
 }
 
+QByteArray InstrumentConnection::takeThrough(const QByteArray &terminator)
+{
+    const qsizetype at = BufferRS232.indexOf(terminator);
+    if (at < 0)
+        return {};
+    const QByteArray taken = BufferRS232.left(at + terminator.size());
+    BufferRS232.remove(0, taken.size());
+    return taken;
+}
+
 void InstrumentConnection::dropInput()
 {
-    clearInput();
-    BufferRS232.clear();
+    if (clearInput())
+        BufferRS232.clear();
 }
 
 void InstrumentConnection::forgetLine()
@@ -150,10 +160,14 @@ void InstrumentConnection::forgetLine()
     m_linePath.clear();
 }
 
-void InstrumentConnection::clearInput()
+bool InstrumentConnection::clearInput()
 {
+    if (m_reply)
+        return false;
+    noteUnread();
     MSComm1.clearInput();
     m_unreadNoted = 0;
+    return true;
 }
 
 void InstrumentConnection::noteInput(qint64 count)

@@ -48,7 +48,6 @@ public:
 
     SerialPort MSComm1;
     TickTimer TimerComm;
-    QByteArray BufferRS232;    // bytes received and not yet taken by a reply wait
     QByteArray Commando;       // the last frame sent: address text, TAB, command
     quint8 AantalbytesUIT = 0; // length of Commando
     qint32 ChecksumUIT = 0;    // running sum of the last checksum
@@ -59,11 +58,17 @@ public:
     // An exchange may go on: the tick timer runs and the port is open.
     bool CommConditiesOK() const { return TimerComm.isEnabled() && MSComm1.isOpen(); }
 
-    // Reads what the port holds into BufferRS232, dropping NUL and 255 bytes; returns the bytes
-    // kept. Echoes them when the terminal asked for received bytes. portJustRead: the port has
-    // just read all the system held (its readyRead).
+    // Reads what the port holds into the received bytes (BufferRS232), dropping NUL and 255
+    // bytes; returns the bytes kept. Echoes them when the terminal asked for received bytes.
+    // portJustRead: the port has just read all the system held (its readyRead).
     QByteArray readInput(bool portJustRead = false);
-    // Drops what came and was not taken: in the port and in BufferRS232.
+    // The bytes received and not yet taken by a reply or a wait.
+    const QByteArray &receivedBytes() const { return BufferRS232; }
+    // Takes the received bytes up to and including the first terminator; nothing when it has
+    // not come.
+    QByteArray takeThrough(const QByteArray &terminator);
+    // Drops what came and was not taken: in the port and in the received bytes. A reply still
+    // awaited keeps its bytes: only a send, which disarms it, or its judgment lets them go.
     void dropInput();
 
     void emitSent(const QByteArray &frame) { emit sent(frame); }
@@ -123,9 +128,11 @@ public:
     // A new run of the program on the line (a main window built anew): no rest is owed to an
     // exchange of before.
     void forgetLine();
-    // Clears what the port holds unread. Every clear of the port's input goes through here: what
-    // the rest knows of unread bytes goes with them.
-    void clearInput();
+    // Clears what the port holds unread, unless a poll's reply is awaited (with part of a line
+    // dropped its value would be read without its unit; the next send drops what is left of
+    // it anyway). Every clear of the port's input goes through here: the bytes it drops came,
+    // and the line's rest counts from them. False when a reply kept them.
+    bool clearInput();
 
 signals:
     // Echo for the terminal window (shown only while its flags are set): the frame text with
@@ -144,6 +151,8 @@ private:
     // The next wait of the reply's parser times out at that moment.
     void setReplyWait(qint64 deadlineMs);
 
+    // BufferRS232: what came and was not taken.
+    QByteArray BufferRS232;
     std::unique_ptr<ReplyParser> m_reply;
     qint64 m_replyDeadlineMs = -1;
     qint64 m_lastLookMs = 0;

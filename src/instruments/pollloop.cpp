@@ -265,7 +265,7 @@ void afbrekenAntwoord()
     c.disarmReply();
     // What came of it is read by nobody else: the next frame waits for the rest to pass, and
     // whatever came before it is dropped.
-    c.BufferRS232.clear();
+    c.dropInput();
     if (Toestellen::OpvraagStatus == 2)
         Toestellen::OpvraagStatus = 3;
 }

@@ -11,6 +11,8 @@ namespace {
 
 bool validSlot(qint16 slot) { return slot >= 1 && slot <= MaxToestellen; }
 
+void sendFrameNow(qint16 slot, const QByteArray &command);
+
 // The text a frame's checksum sums for the slot's model: the bare command or the addressed one.
 QByteArray checksummed(qint16 slot, const QByteArray &addressed, const QByteArray &command)
 {
@@ -57,6 +59,17 @@ void ZendCommando(qint16 slot, const QByteArray &command)
     sendFrameNow(slot, command);
 }
 
+void SendPoll(qint16 slot)
+{
+    if (!validSlot(slot))
+        return;
+    sendFrameNow(slot, Protocol::PollCommando[size_t(slot)]);
+    expectReply(slot);
+}
+
+namespace {
+
+// Sends the frame now: its caller has waited for the line's rest.
 void sendFrameNow(qint16 slot, const QByteArray &command)
 {
     Hoofdmodule::AfbrekenZoeken = false;
@@ -96,6 +109,8 @@ void sendFrameNow(qint16 slot, const QByteArray &command)
     if (Hoofdmodule::ToonCodeZenden)
         c.emitSent(c.Commando + "\r\n");
 }
+
+} // namespace
 
 qint64 replyTimeoutNs()
 {
@@ -160,19 +175,14 @@ void WachtOpAntwoord(QByteArray &reply, const QByteArray &terminator, float time
         const qint32 limit = Hoofdmodule::AntwoordWachttijd;
         for (;;) {
             c.readInput();
-            if (c.BufferRS232.contains(terminator) || c.TellerCOMM() >= limit ||
+            if (c.receivedBytes().contains(terminator) || c.TellerCOMM() >= limit ||
                 !c.CommConditiesOK() || Pump::ending())
                 break;
             // Received bytes, a lost port and the deadline all wake this wait.
             Clock::current().waitUntil(c.TimerComm.deadline(limit));
         }
     }
-    const qsizetype at = c.BufferRS232.indexOf(terminator);
-    if (at >= 0) {
-        const qsizetype end = at + terminator.size();
-        reply += c.BufferRS232.left(end);
-        c.BufferRS232.remove(0, end);
-    }
+    reply += c.takeThrough(terminator);
 }
 
 void WachtMilliseconden(qint32 &ms)

@@ -22,11 +22,13 @@ quint8 Controlegetal(const QByteArray &text);
 // The bytes a frame of the command puts on the line for the slot (checksum and CR LF included).
 QByteArray FrameBytes(qint16 slot, const QByteArray &command);
 
+// Every frame goes out through one of these two, which know the line's rest. Nothing happens
+// while the port is closed.
 // Sends one framed command to the slot once the line has rested (see waitForQuietLine).
-// Nothing happens while the port is closed.
 void ZendCommando(qint16 slot, const QByteArray &command);
-// Sends the frame now: for a caller that has waited for the line's rest itself.
-void sendFrameNow(qint16 slot, const QByteArray &command);
+// Sends the slot's poll now and awaits its reply (expectReply): for the poll loop, whose held
+// frame (FrameHold) has waited for the line's rest without holding up the event loop.
+void SendPoll(qint16 slot);
 // A frame held for the line's rest (see InstrumentConnection::restInNs). A line that never rests
 // holds it at most one reply time-out, counted from the hold (after an exchange cut short, as
 // long as the rest of its reply may take); work that holds the caller up meanwhile starts the
@@ -47,7 +49,7 @@ private:
 qint64 replyTimeoutNs();
 // Waits, handling events, until the line has rested (a frame held at most one reply time-out).
 void waitForQuietLine();
-// Waits until BufferRS232 holds the terminator, the time-out passes (ticks of 100 ms; 0: the
+// Waits until the received bytes hold the terminator, the time-out passes (ticks of 100 ms; 0: the
 // default by baud rate) or the exchange can no longer go on (port closed or lost, tick timer
 // stopped, program ending); then moves the buffer's text up to and including the first
 // terminator to the end of the reply.

@@ -132,11 +132,8 @@ void mdiQLV2::WissenBuffersComm()
 {
     if (!port().isOpen())
         return;
-    // A poll's reply coming in (logging switched on mid-exchange) is not cut into: with part of
-    // a line dropped, its value would be read without its unit. The next frame drops what is
-    // left of it anyway.
-    if (!ReplyAwaited())
-        InstrumentConnection::current().clearInput();
+    // A poll's reply coming in (logging switched on mid-exchange) keeps its bytes.
+    InstrumentConnection::current().clearInput();
     port().clearOutput();
 }
 

@@ -459,10 +459,7 @@ void installPollHooks(mdiQLV2 &w)
     h.takeRecord = [&w] { w.takeRecord(); };
     h.cycleEnded = [&w] { w.cycleEnded(); };
     // The loop has waited for a quiet line itself, without holding up the event loop.
-    h.sendPoll = [](int slot) {
-        sendFrameNow(qint16(slot), Protocol::PollCommando[size_t(slot)]);
-        expectReply(qint16(slot));
-    };
+    h.sendPoll = [](int slot) { SendPoll(qint16(slot)); };
     h.readReply = [](int slot) { return tryReadReading(qint16(slot)); };
     h.writeRecord = [](const QString &info, int tnr) {
         return DataLog::instance().SchrijfMeting(info, tnr);

@@ -49,7 +49,7 @@ SimLine::~SimLine()
 {
     InstrumentConnection &c = InstrumentConnection::current();
     c.MSComm1.close();
-    c.BufferRS232.clear();
+    c.dropInput();
     c.TimerComm.setEnabled(false);
     c.Pauzeren = false;
     SerialPortTable::unbind(portNumber);
@@ -84,8 +84,7 @@ void configureSlot(int slot, const QByteArray &model, int idno, int channels)
 ReadResult pollOnce(int slot)
 {
     waitForQuietLine();
-    sendFrameNow(qint16(slot), Protocol::PollCommando[size_t(slot)]);
-    expectReply(qint16(slot));
+    SendPoll(qint16(slot));
     ReadResult r = ReadResult::Waiting;
     // The reply's bytes and its time-out wake the event loop.
     while ((r = tryReadReading(qint16(slot))) == ReadResult::Waiting)
@@ -100,6 +99,7 @@ void resetLoop()
     // No exchange of another test is awaited, and no rest is owed to one (a pseudo-terminal's
     // name comes again).
     ResetPollCycle();
+    InstrumentConnection::current().disarmReply();
     InstrumentConnection::current().forgetLine();
     StartLoggen = false;
     CyclusRond = CyclusVoltooid = false;
@@ -111,8 +111,7 @@ void wirePollLoopToLine()
     h = PollHooks();
     h.portOpen = [] { return InstrumentConnection::current().MSComm1.isOpen(); };
     h.sendPoll = [](int slot) {
-        sendFrameNow(qint16(slot), Protocol::PollCommando[size_t(slot)]);
-        expectReply(qint16(slot));
+        SendPoll(qint16(slot));
     };
     h.readReply = [](int slot) { return tryReadReading(qint16(slot)); };
 }

@@ -110,7 +110,7 @@ private slots:
         int step = 0;
         qsizetype framesAtOff = -1;
         connect(&driver, &QTimer::timeout, &context, [&] {
-            if (step == 0 && ReplyAwaited() && line.BufferRS232.contains("<?")) {
+            if (step == 0 && ReplyAwaited() && line.receivedBytes().contains("<?")) {
                 step = 1;
                 StartStopMeten();
                 framesAtOff = c.frames.size();
@@ -184,7 +184,7 @@ private slots:
         QTimer driver;
         bool done = false;
         connect(&driver, &QTimer::timeout, &context, [&] {
-            if (done || !ReplyAwaited() || !line.BufferRS232.contains("<?"))
+            if (done || !ReplyAwaited() || !line.receivedBytes().contains("<?"))
                 return;
             done = true;
             StartStopMeten();

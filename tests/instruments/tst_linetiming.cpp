@@ -167,12 +167,11 @@ private slots:
         configureSlot(1, "T542", 12, 2);
         Toestel[1].FoutTeller = 0;
 
-        sendFrameNow(1, Protocol::PollCommando[1]);
-        expectReply(1);
+        SendPoll(1);
         ReadResult result = ReadResult::Waiting;
         if (afterAck) {
             // The acknowledgment is read on time; the lines come 300 ms later.
-            QTRY_VERIFY_WITH_TIMEOUT(line.BufferRS232.contains("<?"), 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(line.receivedBytes().contains("<?"), 1000);
             QCOMPARE(result = tryReadReading(1), ReadResult::Waiting);
         }
         // Held well past the 1.5 s wait, then the event loop runs again.
@@ -200,9 +199,8 @@ private slots:
         c.behaviour = Sim::Behaviour::Late;
         c.lateMs = 200;
         configureSlot(1, "T542", 12, 1);
-        sendFrameNow(1, Protocol::PollCommando[1]);
-        expectReply(1);
-        QTRY_VERIFY_WITH_TIMEOUT(InstrumentConnection::current().BufferRS232.contains("<?"), 1000);
+        SendPoll(1);
+        QTRY_VERIFY_WITH_TIMEOUT(InstrumentConnection::current().receivedBytes().contains("<?"), 1000);
         const QDateTime ackCame = s.clock.now();
         // The clock moves on before the lines come.
         s.clock.timerReached(s.clock.monotonicMs() + 1000);
@@ -299,12 +297,12 @@ private slots:
         configureSlot(1, "T512", 7, 1);
         InstrumentConnection &line = InstrumentConnection::current();
         using E = InstrumentConnection::ExchangeEnd;
-        sendFrameNow(1, Protocol::PollCommando[1]);
+        SendPoll(1);
         line.exchangeEnded(end == CutShort ? E::CutShort : E::Rejected);
         if (end == WholeAfterAnEarlyResend) {
             // Sent again at once, as after a rejected reply; the reply read then may be the
             // late answer to the first frame.
-            sendFrameNow(1, Protocol::PollCommando[1]);
+            SendPoll(1);
             line.exchangeEnded(E::Whole);
         }
         Sim::Simulator other;
@@ -428,8 +426,7 @@ private slots:
         pollHooks().sendPoll = [&](int slot) {
             if (frameAtMs < 0)
                 frameAtMs = sinceStart.elapsed();
-            sendFrameNow(qint16(slot), Protocol::PollCommando[size_t(slot)]);
-            expectReply(qint16(slot));
+            SendPoll(qint16(slot));
             ProgrammaStoppen = true;
         };
         std::unique_ptr<OpvragenGehouden> work;
@@ -461,14 +458,14 @@ private slots:
         line.MSComm1.setSettings(QStringLiteral("300,N,8,1"));
         s.sim.setBaud(9600);
         s.sim.transmit({QByteArray(2900, 'x') + "\r\n"});
-        QTRY_VERIFY_WITH_TIMEOUT(line.MSComm1.inBufferCount() > 0 || !line.BufferRS232.isEmpty(),
+        QTRY_VERIFY_WITH_TIMEOUT(line.MSComm1.inBufferCount() > 0 || !line.receivedBytes().isEmpty(),
                                  1000);
         QElapsedTimer held;
         held.start();
         ZendCommando(1, Protocol::PollCommando[1]);
         const qint64 heldMs = held.elapsed();
         QVERIFY2(heldMs >= 1400 && heldMs < 2500, qPrintable(QString::number(heldMs)));
-        QCOMPARE(line.BufferRS232, QByteArray());
+        QCOMPARE(line.receivedBytes(), QByteArray());
         line.MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
         // Once quiet, a frame goes at once.
         QTRY_VERIFY_WITH_TIMEOUT(!s.sim.transmitting(), 5000);
@@ -542,8 +539,8 @@ private slots:
                 while (reading.elapsed() < 4000) {
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
                     line.readInput();
-                    captured += line.BufferRS232;
-                    line.BufferRS232.clear();
+                    captured += line.receivedBytes();
+                    line.dropInput();
                 }
                 Hoofdmodule::ProgrammaStoppen = true;
             }

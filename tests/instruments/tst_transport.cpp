@@ -82,7 +82,7 @@ private slots:
         Hoofdmodule::ToonCodeOntvangen = false;
         disconnect(echo);
         QCOMPARE(reply, QByteArray("#001\t 7.0 5\r\n#001\t<?\r\n"));
-        QVERIFY(line().BufferRS232.isEmpty());
+        QVERIFY(line().receivedBytes().isEmpty());
         QCOMPARE(echoed.join(), reply);
     }
 
@@ -99,7 +99,7 @@ private slots:
         QByteArray second = "kept ";
         WachtOpAntwoord(second, "<?\r\n", 0);
         QCOMPARE(second, QByteArray("kept B<?\r\n"));
-        QVERIFY(line().BufferRS232.isEmpty());
+        QVERIFY(line().receivedBytes().isEmpty());
     }
 
     // A time-out cuts nothing, and the wait ends at its time-out, not later.
@@ -127,7 +127,7 @@ private slots:
         WachtOpAntwoord(reply, "<?\r\n", argument);
         QCOMPARE(s.clock.monotonicMs() - start, qint64(ms));
         QCOMPARE(reply, QByteArray("before"));
-        QCOMPARE(line().BufferRS232, QByteArray("#001\t<"));
+        QCOMPARE(line().receivedBytes(), QByteArray("#001\t<"));
         QVERIFY(line().TellerCOMM() >= Hoofdmodule::AntwoordWachttijd);
         QVERIFY(line().CommConditiesOK()); // the tick timer is left running
     }
@@ -141,9 +141,13 @@ private slots:
         configureSlot(1, "T542", 12, 1);
         s.sim.send("stale<?\r\n");
         Pump::until([] { return line().MSComm1.inBufferCount() > 0; }, 1000);
-        line().BufferRS232 = "old";
+        // Stale bytes taken from the port, and more left in it.
+        line().readInput();
+        QVERIFY(!line().receivedBytes().isEmpty());
+        s.sim.send("old<?\r\n");
+        Pump::until([] { return line().MSComm1.inBufferCount() > 0; }, 1000);
         ZendCommando(1, ">?");
-        QVERIFY(line().BufferRS232.isEmpty());
+        QVERIFY(line().receivedBytes().isEmpty());
         QByteArray reply;
         WachtOpAntwoord(reply, "<?\r\n", 0);
         QVERIFY(reply.isEmpty());
