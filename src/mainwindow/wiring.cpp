@@ -26,8 +26,6 @@
 #include "mainwindow/tableeditmenu.h"
 #include "mainwindow/windowplacement.h"
 #include "core/conversions.h"
-#include "printing/graphprint.h"
-#include "printing/printablegraph.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/grid.h"
@@ -38,7 +36,6 @@
 #include "support/language.h"
 #include "support/mainlink.h"
 #include "support/messagebox.h"
-#include "support/splash.h"
 #include "support/utilities.h"
 #include "support/wrappers.h"
 #include "views/rack.h"
@@ -53,7 +50,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QToolBar>
 #include <QPointer>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -242,17 +238,6 @@ void startHelp(const QString &topic)
     ToonHelp(topic);
 }
 
-void showRack(int slot, bool shown)
-{
-    FormRack *rack = RackVenster[slot];
-    if (!rack)
-        return;
-    rack->FormInstellenControls();
-    rack->LaadStrings();
-    rack->LaadVensterTitel();
-    if (QMdiSubWindow *sub = subWindowOf(rack))
-        sub->setVisible(shown);
-}
 
 void installPollHooks(mdiQLV2 &w)
 {
@@ -412,125 +397,12 @@ void installSettingsDialogHooks(mdiQLV2 &w)
     c.startHelp = startHelp;
 }
 
-void installMenus(mdiQLV2 &w)
+void installPrintHooks(mdiQLV2 &w)
 {
-    auto on = [&w](const char *name, std::function<void()> handler) {
-        w.onMenuItem(QLatin1String(name), std::move(handler));
-    };
-    auto button = [&w](const char *key, const char *item) {
-        QAction *b = w.toolButton(key);
-        QAction *a = w.menuItem(item);
-        if (b && a)
-            QObject::connect(b, &QAction::triggered, a, [&w, a, b] {
-                // The button reflects state; the menu command sets it again, and acts only
-                // when the Data menu's own rules enable it.
-                b->setChecked(!b->isChecked());
-                w.mnuData_Click();
-                a->trigger();
-            });
-    };
-    on("mnuDataMeasure", [&w] {
-        if (MetenActief) {
-            StartStopMeten();
-        } else {
-            // A line lost (or never opened) is opened again, as Data > Log does; a port that
-            // cannot be opened is told, and measuring stays off.
-            if (!w.poortOpen())
-                w.OpenCommPoort();
-            if (w.poortOpen())
-                InstellenKnoppenMeten();
-        }
-        w.InstellenKnopMeten();
-    });
-    on("mnuDatalogging", [&w] { w.StartStopVerbinding(); });
-    on("mnuDataReceive", [&w] { w.mnuDataReceive_Click(); });
-    on("mnuDataTransfer", [&w] { w.mnuDataTransfer_Click(); });
-    on("mnuDataRack", [&w] {
-        // Each use brings the next controller's rack window forward, in turn.
-        static qint16 laatsteRackVenster = 0;
-        const qint16 slot = VolgendRackVenster(laatsteRackVenster);
-        if (slot == 0)
-            return;
-        showRack(slot, true);
-        if (QMdiSubWindow *sub = subWindowOf(RackVenster[slot])) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            w.mdiArea()->setActiveSubWindow(sub);
-        }
-        laatsteRackVenster = slot;
-    });
-    on("mnuDataTabel", [&w] {
-        if (tableSubWindow && AantalToestellen() > 0) {
-            tableSubWindow->show();
-            if (tableSubWindow->isMinimized())
-                tableSubWindow->showNormal();
-            w.mdiArea()->setActiveSubWindow(tableSubWindow);
-        }
-    });
-    on("mnuExtraTerminal", [] {
-        if (terminalWindow)
-            terminalWindow->mnuExtraTerminal_Click();
-    });
-    if (QAction *b = w.toolButton("tbrTerminal"))
-        QObject::connect(b, &QAction::triggered, &w, [] {
-            if (!terminalWindow)
-                return;
-            if (terminalWindow->MenuAangevinkt()) {
-                terminalWindow->container()->show();
-                terminalWindow->container()->raise();
-                terminalWindow->setFocus();
-            } else {
-                terminalWindow->mnuExtraTerminal_Click();
-            }
-        });
-    on("mnuHelpContents", [] { startHelp(HelpCommando() + QStringLiteral("::/main_window.htm")); });
-    on("mnuHelpInfo", [] { frmSplash::Toon(); });
-    on("mnuSysInfo", [] { StartSysteemInfo(Taaltekst(247)); });
     Printerkode::printDialogHooks().startHelp = [](const QString &command) { startHelp(command); };
     Printerkode::printRunHooks().statusMelding = [&w](std::function<QString()> text) {
         w.setPanelText(QStringLiteral("Message"), std::move(text));
     };
-    on("mnuEditCopy", [&w] {
-        QMdiSubWindow *sub = w.mdiArea()->currentSubWindow();
-        QWidget *active = sub ? sub->widget() : nullptr;
-        if (auto *table = qobject_cast<frmTabel *>(active))
-            table->CopyElementen(table->Tab());
-        else if (auto *rack = qobject_cast<FormRack *>(active))
-            rack->FormCopy();
-        else if (auto *terminal = qobject_cast<frmTerminal *>(active))
-            terminal->CopyTerminal();
-        else if (const auto *graph = dynamic_cast<const PrintableGraph *>(active))
-            Grafiekafdruk::CopyGrafiek(*graph);
-    });
-    on("mnuWindowToolbar", [&w] {
-        const bool shown = w.menuItem("mnuWindowToolbar")->isChecked();
-        if (QToolBar *bar = w.findChild<QToolBar *>("Toolbar"))
-            bar->setVisible(shown);
-        Registry::write(RegisterNaam, "Settings", "Toolbar", BooleanTekst(shown));
-    });
-    QObject::connect(w.menu("mnuData"), &QMenu::aboutToShow, &w, [&w] { w.mnuData_Click(); });
-    button("tbrMeasure", "mnuDataMeasure");
-    button("tbrLogger", "mnuDatalogging");
-    button("tbrReceive", "mnuDataReceive");
-    button("tbrTransfer", "mnuDataTransfer");
-    for (auto [key, item] : {std::pair{"tbrSaveSettings", "mnuFileSaveSettings"},
-                             {"tbrNew", "mnuFileNew"},
-                             {"tbrOpen", "mnuFileOpen"},
-                             {"tbrSave", "mnuFileSaveAs"},
-                             {"tbrProperties", "mnuFileSettings"},
-                             {"tbrTable", "mnuDataTabel"},
-                             {"tbrRack", "mnuDataRack"},
-                             {"tbrCascade", "mnuWindowCascade"},
-                             {"tbrHor", "mnuWindowTileHorizontal"},
-                             {"tbrVer", "mnuWindowTileVertical"},
-                             {"tbrHelp", "mnuHelpContents"},
-                             {"tbrPrint", "mnuFilePrint"},
-                             {"tbrCopy", "mnuEditCopy"}}) {
-        QAction *b = w.toolButton(key);
-        QAction *a = w.menuItem(item);
-        if (b && a)
-            QObject::connect(b, &QAction::triggered, a, &QAction::trigger);
-    }
 }
 
 // A wait for a data file that another program holds (a record's, or a command's: an accept,
@@ -552,6 +424,20 @@ void showDataFileWaits(mdiQLV2 &w)
 } // namespace
 
 frmTabel *TabelVenster() { return tableWindow; }
+
+frmTerminal *TerminalVenster() { return terminalWindow; }
+
+void showRack(int slot, bool shown)
+{
+    FormRack *rack = RackVenster[slot];
+    if (!rack)
+        return;
+    rack->FormInstellenControls();
+    rack->LaadStrings();
+    rack->LaadVensterTitel();
+    if (QMdiSubWindow *sub = subWindowOf(rack))
+        sub->setVisible(shown);
+}
 
 void KoppelDataDiensten(mdiQLV2 &w)
 {
@@ -699,7 +585,8 @@ void KoppelHoofdvenster(mdiQLV2 &w)
 
     installPollHooks(w);
     installSettingsDialogHooks(w);
-    installMenus(w);
+    installPrintHooks(w);
+    KoppelDataMenu(w);
     KoppelBestandsmenu(w);
     KoppelMenuCommandos(w);
     KoppelTabelBewerkingen(w, tableWindow);
