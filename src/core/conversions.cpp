@@ -279,3 +279,8 @@ QString TijdMetScheidingsteken(const QDateTime &moment)
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return two(t.hour()) + sep + two(t.minute()) + sep + two(t.second());
 }
+
+qint32 ControleerTussentijd(qint32 seconden)
+{
+    return seconden >= 1 && seconden <= 86400 ? seconden : 1;
+}

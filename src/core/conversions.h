@@ -48,3 +48,6 @@ qint16 AbsoluteWaarde(qint16 value);
 // A time of day as "Hh:Nn:Ss" with the locale's time separator (Tijdscheidingsteken); empty for
 // an invalid moment.
 QString TijdMetScheidingsteken(const QDateTime &moment);
+
+// A log interval in seconds: 1..86400 as it is, anything else 1.
+qint32 ControleerTussentijd(qint32 seconden);

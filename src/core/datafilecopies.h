@@ -5,46 +5,21 @@
 #include <limits>
 #include <vector>
 
+#include "core/datafilebackup.h"
+#include "core/datafilenames.h"
 #include "core/datafileparse.h"
+#include "core/datafilesave.h"
+#include "core/loggedlineedits.h"
 
-// Writing a data file as a whole, its backup, and the working copy through which edits of
-// logged lines wait until the user accepts or drops them. The data file itself is never edited
-// in place. All names here are already expanded ("#date#" replaced).
+// The working copy through which edits of logged lines wait until the user accepts or drops
+// them. The data file itself is never edited in place. All names here are already expanded
+// ("#date#" replaced). The data file's names, its backup, its whole write and the edits of
+// logged lines live in files of their own; they are included here for the code that has always
+// found them through this header.
 
-// "run.csv" -> "run.bak" (".csv" in any letter case); a name without ".csv" -> "<name>.bak",
-// so a backup never has the data file's own name.
-QString BackupNaam(const QString &naam);
-
-// The one name of a data file however it is named (through a symbolic link, "..", a linked
-// folder): its real path, or its real folder's when the file is not there yet. The working
-// copy, the rewrite output, the backup and every rename follow from it, so two names of one
-// file share one working copy, and replacing the file replaces the file, not a link to it.
-QString DataFileRealPath(const QString &naam);
 // "<real path>.new" and "<real path>.newcopy".
 QString WerkkopieNaam(const QString &naam);
 QString HerschrijfNaam(const QString &naam);
-
-// Whether two names are one file: by canonical path, or by device and inode where both exist.
-bool IsSameFile(const QString &a, const QString &b);
-
-// File > Save as (nieuwBestand false) and the choice of a new data file (true). On success the
-// name is the new data file (Meetbestandsnaam, registry "LastFile", recent files, caption) and
-// Antwoord and LaatsteAntwoord are 1; otherwise the old name stays and both are 2. Save as
-// copies the data file, or writes it from the table when there is none; a file that is being
-// logged goes on being logged under the new name from the next record.
-void BewaarMeetbestandAls(QString &naam, bool nieuwBestand);
-
-// Writes the whole data file from the table: header, then every row with its absolute record
-// time; in Windows-1252 when every text fits, else in UTF-8 behind the mark. The file is
-// replaced only when it was written whole. False (after telling the user) when it could not be
-// written.
-bool SchrijfMeetbestand(const QString &bestandsnaam);
-
-// The data file becomes the backup; a named working copy becomes the data file. Nothing is done
-// while the data is read-only (AlleenLezen). Each step replaces a name in one go, the new backup
-// first, so a program stopped at any point leaves the data file (old or new) and a backup.
-// False when a step failed; the data file is then as it was.
-bool MaakBackup(const QString &naam, const QString &werkkopie = QString());
 
 // One edit of logged lines: each line of the working copy (created from the data file at the
 // first edit) is handed to `bewerking` with its number (1 = header), which may change it or
@@ -71,31 +46,3 @@ void HerstelNieuwBestand(const QString &naam, bool &herladen, bool jaNee);
 // then stops with nothing changed.
 bool settlePendingEdits();
 
-// The record time of data-file lines as whole seconds of local wall-clock time (the grids keep
-// their rows' times so), read in whichever known form the file writes them: the form that read
-// the last line is tried first, so a rewrite of a large file parses each time once.
-class RegelTijden {
-public:
-    static constexpr qint64 GeenTijd = std::numeric_limits<qint64>::min();
-    RegelTijden();
-    // The seconds of the line's first field, or GeenTijd when it is not a time.
-    qint64 seconden(QStringView regel);
-    // The same for a moment (a row's time); GeenTijd when it is invalid.
-    static qint64 seconden(const QDateTime &moment);
-
-private:
-    std::vector<DataFileParse::TimeReader> m_readers;
-    int m_last = -1;
-};
-
-// Field number in a data line of column position 1..11 of the grid of slot grid + 1.
-int VeldVanToestel(int grid, int positie);
-// A row's record time; invalid ("0") when the row has none.
-QDateTime RijTijd(int grid, qint32 rij);
-// The record time from the relative-time cells (days; sign and hh:mm:ss) and TijdBasis.
-QDateTime TekstNaarDuur(const QString &dagen, const QString &tijd);
-// Changes one field in every line of the working copy with that row's time (same second).
-// False when nothing could be written (read-only data, no time, a failed rewrite).
-bool WijzigVeldInMeetbestand(int grid, qint32 rij, int positie, const QString &tekst);
-// Empties columns 1..KolomOpmerking of that row in every valid slot's grid.
-void WisSelectieInTabel(qint32 rij);

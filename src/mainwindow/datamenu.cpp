@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 using namespace Hoofdmodule;
 
@@ -236,4 +237,44 @@ void mdiQLV2::mnuDataTransfer_Click()
     transfer->setChecked(false);
     toolButton("tbrTransfer")->setChecked(false);
     mnuData_Click();
+}
+
+void KoppelDataMenu(mdiQLV2 &w)
+{
+    auto on = [&w](const char *name, std::function<void()> handler) {
+        w.onMenuItem(QLatin1String(name), std::move(handler));
+    };
+    auto button = [&w](const char *key, const char *item) {
+        QAction *b = w.toolButton(key);
+        QAction *a = w.menuItem(item);
+        if (b && a)
+            QObject::connect(b, &QAction::triggered, a, [&w, a, b] {
+                // The button reflects state; the menu command sets it again, and acts only
+                // when the Data menu's own rules enable it.
+                b->setChecked(!b->isChecked());
+                w.mnuData_Click();
+                a->trigger();
+            });
+    };
+    on("mnuDataMeasure", [&w] {
+        if (MetenActief) {
+            StartStopMeten();
+        } else {
+            // A line lost (or never opened) is opened again, as Data > Log does; a port that
+            // cannot be opened is told, and measuring stays off.
+            if (!w.poortOpen())
+                w.OpenCommPoort();
+            if (w.poortOpen())
+                InstellenKnoppenMeten();
+        }
+        w.InstellenKnopMeten();
+    });
+    on("mnuDatalogging", [&w] { w.StartStopVerbinding(); });
+    on("mnuDataReceive", [&w] { w.mnuDataReceive_Click(); });
+    on("mnuDataTransfer", [&w] { w.mnuDataTransfer_Click(); });
+    QObject::connect(w.menu("mnuData"), &QMenu::aboutToShow, &w, [&w] { w.mnuData_Click(); });
+    button("tbrMeasure", "mnuDataMeasure");
+    button("tbrLogger", "mnuDatalogging");
+    button("tbrReceive", "mnuDataReceive");
+    button("tbrTransfer", "mnuDataTransfer");
 }

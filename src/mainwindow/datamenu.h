@@ -2,6 +2,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class mdiQLV2;
+
 namespace Hoofdmodule {
 // The file of the last transfer capture: the next capture's dialog starts there.
 inline QString TransferBestand;
@@ -37,3 +39,7 @@ qint16 VolgendRackVenster(qint16 laatste);
 
 // The kind of a child window from its tag: its first five characters, lower-cased.
 QString VensterSoortTag(const QString &tag);
+
+// The Data menu's commands (Measure, Log, Receive, Transfer), its enabling when it opens, and
+// the toolbar buttons that mirror them, wired to the main window.
+void KoppelDataMenu(mdiQLV2 &w);

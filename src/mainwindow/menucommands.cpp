@@ -1,23 +1,30 @@
 #include "mainwindow/menucommands.h"
 
 #include "core/datafile.h"
+#include "core/conversions.h"
 #include "core/datafilereader.h"
 #include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
 #include "core/windowsettings.h"
 #include "instruments/terminal.h"
+#include "mainwindow/datamenu.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/menurules.h"
 #include "mainwindow/sysinfo.h"
 #include "mainwindow/toolbaricons.h"
+#include "mainwindow/windowplacement.h"
 #include "mainwindow/wiring.h"
 #include "platform/datetimetext.h"
 #include "platform/dialogs.h"
 #include "platform/grid.h"
 #include "platform/registry.h"
+#include "printing/graphprint.h"
+#include "printing/printablegraph.h"
+#include "support/helpwindow.h"
 #include "support/language.h"
+#include "support/splash.h"
 #include "support/utilities.h"
 #include "support/wrappers.h"
 #include "views/rack.h"
@@ -616,16 +623,78 @@ void KoppelMenuCommandos(mdiQLV2 &w)
         applyWindowMenuRules(w);
         fillWindowList(w);
     });
+    on("mnuEditCopy", [&w] {
+        QMdiSubWindow *sub = w.mdiArea()->currentSubWindow();
+        QWidget *active = sub ? sub->widget() : nullptr;
+        if (auto *table = qobject_cast<frmTabel *>(active))
+            table->CopyElementen(table->Tab());
+        else if (auto *rack = qobject_cast<FormRack *>(active))
+            rack->FormCopy();
+        else if (auto *terminal = qobject_cast<frmTerminal *>(active))
+            terminal->CopyTerminal();
+        else if (const auto *graph = dynamic_cast<const PrintableGraph *>(active))
+            Grafiekafdruk::CopyGrafiek(*graph);
+    });
     on("mnuEditCopySettings", [&w] { mnuEditCopySettings_Click(w); });
     on("mnuEditPasteSettings", [&w] { mnuEditPasteSettings_Click(w); });
     on("mnuRelatieveTijd", [&w] { mnuRelatieveTijd_Click(w); });
     on("mnuTimeOrigin", [] { mnuTimeOrigin_Click(); });
     on("mnuViewGraph", [&w] { TonenGrafieken(w); });
+    on("mnuDataRack", [&w] {
+        // Each use brings the next controller's rack window forward, in turn.
+        static qint16 laatsteRackVenster = 0;
+        const qint16 slot = VolgendRackVenster(laatsteRackVenster);
+        if (slot == 0)
+            return;
+        showRack(slot, true);
+        if (QMdiSubWindow *sub = subWindowOf(RackVenster[slot])) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            w.mdiArea()->setActiveSubWindow(sub);
+        }
+        laatsteRackVenster = slot;
+    });
+    on("mnuDataTabel", [&w] {
+        QMdiSubWindow *tableSubWindow = subWindowOf(TabelVenster());
+        if (tableSubWindow && AantalToestellen() > 0) {
+            tableSubWindow->show();
+            if (tableSubWindow->isMinimized())
+                tableSubWindow->showNormal();
+            w.mdiArea()->setActiveSubWindow(tableSubWindow);
+        }
+    });
+    on("mnuExtraTerminal", [] {
+        frmTerminal *terminalWindow = TerminalVenster();
+        if (terminalWindow)
+            terminalWindow->mnuExtraTerminal_Click();
+    });
+    if (QAction *b = w.toolButton("tbrTerminal"))
+        QObject::connect(b, &QAction::triggered, &w, [] {
+            frmTerminal *terminalWindow = TerminalVenster();
+            if (!terminalWindow)
+                return;
+            if (terminalWindow->MenuAangevinkt()) {
+                terminalWindow->container()->show();
+                terminalWindow->container()->raise();
+                terminalWindow->setFocus();
+            } else {
+                terminalWindow->mnuExtraTerminal_Click();
+            }
+        });
     on("mnuWindowFont", [&w] { mnuWindowFont_Click(w); });
     on("mnuWindowTileHorizontal", [&w] { mnuWindowTileHorizontal_Click(w); });
     on("mnuWindowTileVertical", [&w] { mnuWindowTileVertical_Click(w); });
     on("mnuWindowCascade", [&w] { mnuWindowCascade_Click(w); });
     on("mnuWindowArrangeIcons", [&w] { mnuWindowArrangeIcons_Click(w); });
+    on("mnuWindowToolbar", [&w] {
+        const bool shown = w.menuItem("mnuWindowToolbar")->isChecked();
+        if (QToolBar *bar = w.findChild<QToolBar *>("Toolbar"))
+            bar->setVisible(shown);
+        Registry::write(RegisterNaam, "Settings", "Toolbar", BooleanTekst(shown));
+    });
+    on("mnuHelpContents", [] { ToonHelp(HelpCommando() + QStringLiteral("::/main_window.htm")); });
+    on("mnuHelpInfo", [] { frmSplash::Toon(); });
+    on("mnuSysInfo", [] { StartSysteemInfo(Taaltekst(247)); });
     // The relative-time items are checkable by the program only: a click runs the command.
     w.menuItem("mnuRelatieveTijd")->setCheckable(true);
     // The toolbar is shown until the stored setting says otherwise.
@@ -645,6 +714,24 @@ void KoppelMenuCommandos(mdiQLV2 &w)
             a->trigger();
     });
     button("tbrGraph", [&w] { TonenGrafieken(w); });
+    for (auto [key, item] : {std::pair{"tbrSaveSettings", "mnuFileSaveSettings"},
+                             {"tbrNew", "mnuFileNew"},
+                             {"tbrOpen", "mnuFileOpen"},
+                             {"tbrSave", "mnuFileSaveAs"},
+                             {"tbrProperties", "mnuFileSettings"},
+                             {"tbrTable", "mnuDataTabel"},
+                             {"tbrRack", "mnuDataRack"},
+                             {"tbrCascade", "mnuWindowCascade"},
+                             {"tbrHor", "mnuWindowTileHorizontal"},
+                             {"tbrVer", "mnuWindowTileVertical"},
+                             {"tbrHelp", "mnuHelpContents"},
+                             {"tbrPrint", "mnuFilePrint"},
+                             {"tbrCopy", "mnuEditCopy"}}) {
+        QAction *b = w.toolButton(key);
+        QAction *a = w.menuItem(item);
+        if (b && a)
+            QObject::connect(b, &QAction::triggered, a, &QAction::trigger);
+    }
     // The graph button's drop-down: new graphs from table values or as XY recorder.
     if (QAction *graph = w.toolButton("tbrGraph")) {
         auto *dropDown = new QMenu(&w);

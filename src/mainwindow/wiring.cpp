@@ -24,9 +24,8 @@
 #include "mainwindow/menucommands.h"
 #include "mainwindow/settingsdialog.h"
 #include "mainwindow/tableeditmenu.h"
+#include "mainwindow/windowplacement.h"
 #include "core/conversions.h"
-#include "printing/graphprint.h"
-#include "printing/printablegraph.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/grid.h"
@@ -37,7 +36,6 @@
 #include "support/language.h"
 #include "support/mainlink.h"
 #include "support/messagebox.h"
-#include "support/splash.h"
 #include "support/utilities.h"
 #include "support/wrappers.h"
 #include "views/rack.h"
@@ -52,7 +50,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QToolBar>
 #include <QPointer>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -63,154 +60,10 @@
 using namespace Hoofdmodule;
 
 namespace {
-// A child window in the work area. Its window menu's Close would take Ctrl+W, which the File
-// menu's Save as owns: with both, Qt runs neither.
-// A child window's normal place, noted whenever it moves or resizes in the normal state: read
-// while the window is maximised or minimised, it is the place it goes back to. Asking the
-// window itself means putting it in the normal state for a moment, and the work area then
-// activates it and moves its maximised state from window to window.
-class NormalePlaats : public QObject {
-public:
-    using QObject::QObject;
-    static constexpr const char *Eigenschap = "normalePlaats";
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(watched);
-                sub && !(sub->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-                sub->setProperty(Eigenschap, sub->geometry());
-        return false;
-    }
-};
-
-QMdiSubWindow *kindVenster(mdiQLV2 &w, QWidget *child)
-{
-    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(child);
-    static NormalePlaats *plaatsen = nullptr;
-    if (!plaatsen)
-        plaatsen = new NormalePlaats(QCoreApplication::instance());
-    sub->installEventFilter(plaatsen);
-    if (QMenu *menu = sub->systemMenu())
-        for (QAction *a : menu->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-                a->setShortcuts(keys);
-        }
-    return sub;
-}
-} // namespace
-
-namespace {
-
-constexpr double TwipsPerPixel = 15.0;
 
 QPointer<frmTabel> tableWindow;
 QPointer<QMdiSubWindow> tableSubWindow;
 QPointer<frmTerminal> terminalWindow;
-
-QRect pixels(const WindowPlacement &p)
-{
-    return QRect(int(p.left / TwipsPerPixel), int(p.top / TwipsPerPixel),
-                 int(p.width / TwipsPerPixel), int(p.height / TwipsPerPixel));
-}
-
-qint16 stateOf(const QWidget *w)
-{
-    return w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
-}
-
-WindowPlacement twips(const QRect &r, qint16 state)
-{
-    WindowPlacement p;
-    p.state = state;
-    p.left = float(r.x() * TwipsPerPixel);
-    p.top = float(r.y() * TwipsPerPixel);
-    p.width = float(r.width() * TwipsPerPixel);
-    p.height = float(r.height() * TwipsPerPixel);
-    return p;
-}
-
-// The main window's place is that of its work area without the frame, as it was before it was
-// maximised or minimised: setGeometry() restores exactly that.
-WindowPlacement placementOfMain(const QWidget &w)
-{
-    const QRect normal = w.normalGeometry();
-    return twips(normal.isValid() ? normal : w.geometry(), stateOf(&w));
-}
-
-// A child window is written with the state the user sees it in and the normal place it keeps
-// meanwhile, as noted while it was normal; it is not touched.
-WindowPlacement placementOfChild(QMdiSubWindow *sub)
-{
-    const qint16 state = stateOf(sub);
-    if (state == 0)
-        return twips(sub->geometry(), 0);
-    const QRect normal = sub->property(NormalePlaats::Eigenschap).toRect();
-    if (normal.isValid())
-        return twips(normal, state);
-    // Never normal since it was made: it is put there for a moment, as hidden as it was.
-    QWidget *area = sub->parentWidget();
-    const bool updates = area && area->updatesEnabled();
-    if (area)
-        area->setUpdatesEnabled(false);
-    const Qt::WindowStates before = sub->windowState();
-    sub->setWindowState(before & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    const WindowPlacement p = twips(sub->geometry(), state);
-    sub->setWindowState(before);
-    if (area)
-        area->setUpdatesEnabled(updates);
-    return p;
-}
-
-void applyState(QWidget *w, qint16 state)
-{
-    if (state == 1)
-        w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
-    else if (state == 2)
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-}
-
-QMdiSubWindow *subWindowOf(QWidget *w)
-{
-    return w ? qobject_cast<QMdiSubWindow *>(w->parentWidget()) : nullptr;
-}
-
-// Child windows are placed within the work area, which has its size only once the main window
-// is on screen: placements read before that wait until it is shown.
-void place(QMdiSubWindow *sub, const WindowPlacement &p, bool visible)
-{
-    if (!sub)
-        return;
-    QWidget *main = sub->mdiArea() ? sub->mdiArea()->window() : nullptr;
-    if (main && !main->isVisible()) {
-        QObject *context = sub;
-        QObject::connect(qobject_cast<mdiQLV2 *>(main), &mdiQLV2::shown, context,
-                         [sub, p, visible] { place(sub, p, visible); },
-                         Qt::SingleShotConnection);
-        return;
-    }
-    sub->setWindowState(sub->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    sub->setGeometry(pixels(p));
-    sub->setVisible(visible);
-    if (!visible) // a hidden child window would be shown by its state
-        return;
-    if (p.state != 2) {
-        applyState(sub, p.state);
-        return;
-    }
-    // The work area keeps one child window maximised, the active one, and hands that state on
-    // to the next window it activates: the window is maximised once every window read with it
-    // has its place.
-    QTimer::singleShot(0, sub, [sub] {
-        if (!sub->isVisible())
-            return;
-        if (QMdiArea *area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->showMaximized();
-    });
-}
 
 QFont fontOf(const FontSettings &f)
 {
@@ -385,17 +238,6 @@ void startHelp(const QString &topic)
     ToonHelp(topic);
 }
 
-void showRack(int slot, bool shown)
-{
-    FormRack *rack = RackVenster[slot];
-    if (!rack)
-        return;
-    rack->FormInstellenControls();
-    rack->LaadStrings();
-    rack->LaadVensterTitel();
-    if (QMdiSubWindow *sub = subWindowOf(rack))
-        sub->setVisible(shown);
-}
 
 void installPollHooks(mdiQLV2 &w)
 {
@@ -552,125 +394,12 @@ void installSettingsDialogHooks(mdiQLV2 &w)
     c.startHelp = startHelp;
 }
 
-void installMenus(mdiQLV2 &w)
+void installPrintHooks(mdiQLV2 &w)
 {
-    auto on = [&w](const char *name, std::function<void()> handler) {
-        w.onMenuItem(QLatin1String(name), std::move(handler));
-    };
-    auto button = [&w](const char *key, const char *item) {
-        QAction *b = w.toolButton(key);
-        QAction *a = w.menuItem(item);
-        if (b && a)
-            QObject::connect(b, &QAction::triggered, a, [&w, a, b] {
-                // The button reflects state; the menu command sets it again, and acts only
-                // when the Data menu's own rules enable it.
-                b->setChecked(!b->isChecked());
-                w.mnuData_Click();
-                a->trigger();
-            });
-    };
-    on("mnuDataMeasure", [&w] {
-        if (MetenActief) {
-            StartStopMeten();
-        } else {
-            // A line lost (or never opened) is opened again, as Data > Log does; a port that
-            // cannot be opened is told, and measuring stays off.
-            if (!w.poortOpen())
-                w.OpenCommPoort();
-            if (w.poortOpen())
-                InstellenKnoppenMeten();
-        }
-        w.InstellenKnopMeten();
-    });
-    on("mnuDatalogging", [&w] { w.StartStopVerbinding(); });
-    on("mnuDataReceive", [&w] { w.mnuDataReceive_Click(); });
-    on("mnuDataTransfer", [&w] { w.mnuDataTransfer_Click(); });
-    on("mnuDataRack", [&w] {
-        // Each use brings the next controller's rack window forward, in turn.
-        static qint16 laatsteRackVenster = 0;
-        const qint16 slot = VolgendRackVenster(laatsteRackVenster);
-        if (slot == 0)
-            return;
-        showRack(slot, true);
-        if (QMdiSubWindow *sub = subWindowOf(RackVenster[slot])) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            w.mdiArea()->setActiveSubWindow(sub);
-        }
-        laatsteRackVenster = slot;
-    });
-    on("mnuDataTabel", [&w] {
-        if (tableSubWindow && AantalToestellen() > 0) {
-            tableSubWindow->show();
-            if (tableSubWindow->isMinimized())
-                tableSubWindow->showNormal();
-            w.mdiArea()->setActiveSubWindow(tableSubWindow);
-        }
-    });
-    on("mnuExtraTerminal", [] {
-        if (terminalWindow)
-            terminalWindow->mnuExtraTerminal_Click();
-    });
-    if (QAction *b = w.toolButton("tbrTerminal"))
-        QObject::connect(b, &QAction::triggered, &w, [] {
-            if (!terminalWindow)
-                return;
-            if (terminalWindow->MenuAangevinkt()) {
-                terminalWindow->container()->show();
-                terminalWindow->container()->raise();
-                terminalWindow->setFocus();
-            } else {
-                terminalWindow->mnuExtraTerminal_Click();
-            }
-        });
-    on("mnuHelpContents", [] { startHelp(HelpCommando() + QStringLiteral("::/main_window.htm")); });
-    on("mnuHelpInfo", [] { frmSplash::Toon(); });
-    on("mnuSysInfo", [] { StartSysteemInfo(Taaltekst(247)); });
     Printerkode::printDialogHooks().startHelp = [](const QString &command) { startHelp(command); };
     Printerkode::printRunHooks().statusMelding = [&w](std::function<QString()> text) {
         w.setPanelText(QStringLiteral("Message"), std::move(text));
     };
-    on("mnuEditCopy", [&w] {
-        QMdiSubWindow *sub = w.mdiArea()->currentSubWindow();
-        QWidget *active = sub ? sub->widget() : nullptr;
-        if (auto *table = qobject_cast<frmTabel *>(active))
-            table->CopyElementen(table->Tab());
-        else if (auto *rack = qobject_cast<FormRack *>(active))
-            rack->FormCopy();
-        else if (auto *terminal = qobject_cast<frmTerminal *>(active))
-            terminal->CopyTerminal();
-        else if (const auto *graph = dynamic_cast<const PrintableGraph *>(active))
-            Grafiekafdruk::CopyGrafiek(*graph);
-    });
-    on("mnuWindowToolbar", [&w] {
-        const bool shown = w.menuItem("mnuWindowToolbar")->isChecked();
-        if (QToolBar *bar = w.findChild<QToolBar *>("Toolbar"))
-            bar->setVisible(shown);
-        Registry::write(RegisterNaam, "Settings", "Toolbar", BooleanTekst(shown));
-    });
-    QObject::connect(w.menu("mnuData"), &QMenu::aboutToShow, &w, [&w] { w.mnuData_Click(); });
-    button("tbrMeasure", "mnuDataMeasure");
-    button("tbrLogger", "mnuDatalogging");
-    button("tbrReceive", "mnuDataReceive");
-    button("tbrTransfer", "mnuDataTransfer");
-    for (auto [key, item] : {std::pair{"tbrSaveSettings", "mnuFileSaveSettings"},
-                             {"tbrNew", "mnuFileNew"},
-                             {"tbrOpen", "mnuFileOpen"},
-                             {"tbrSave", "mnuFileSaveAs"},
-                             {"tbrProperties", "mnuFileSettings"},
-                             {"tbrTable", "mnuDataTabel"},
-                             {"tbrRack", "mnuDataRack"},
-                             {"tbrCascade", "mnuWindowCascade"},
-                             {"tbrHor", "mnuWindowTileHorizontal"},
-                             {"tbrVer", "mnuWindowTileVertical"},
-                             {"tbrHelp", "mnuHelpContents"},
-                             {"tbrPrint", "mnuFilePrint"},
-                             {"tbrCopy", "mnuEditCopy"}}) {
-        QAction *b = w.toolButton(key);
-        QAction *a = w.menuItem(item);
-        if (b && a)
-            QObject::connect(b, &QAction::triggered, a, &QAction::trigger);
-    }
 }
 
 // A wait for a data file that another program holds (a record's, or a command's: an accept,
@@ -692,6 +421,20 @@ void showDataFileWaits(mdiQLV2 &w)
 } // namespace
 
 frmTabel *TabelVenster() { return tableWindow; }
+
+frmTerminal *TerminalVenster() { return terminalWindow; }
+
+void showRack(int slot, bool shown)
+{
+    FormRack *rack = RackVenster[slot];
+    if (!rack)
+        return;
+    rack->FormInstellenControls();
+    rack->LaadStrings();
+    rack->LaadVensterTitel();
+    if (QMdiSubWindow *sub = subWindowOf(rack))
+        sub->setVisible(shown);
+}
 
 void KoppelDataDiensten(mdiQLV2 &w)
 {
@@ -839,7 +582,8 @@ void KoppelHoofdvenster(mdiQLV2 &w)
 
     installPollHooks(w);
     installSettingsDialogHooks(w);
-    installMenus(w);
+    installPrintHooks(w);
+    KoppelDataMenu(w);
     KoppelBestandsmenu(w);
     KoppelMenuCommandos(w);
     KoppelTabelBewerkingen(w, tableWindow);

@@ -1,3 +1,4 @@
+#include "core/conversions.h"
 #include "core/datafile.h"
 #include "core/services.h"
 #include "core/shared.h"
