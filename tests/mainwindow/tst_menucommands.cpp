@@ -396,7 +396,9 @@ private slots:
         QFETCH(int, depth);
         QFETCH(QString, folder);
         QFETCH(bool, shortened);
-        QTemporaryDir base(QDir::tempPath() + "/mcXXXXXX");
+        // A folder right under /tmp, not under the temporary folder: that one's own path may be
+        // of any length, and a path shown as it is must fit in the menu however long it is.
+        QTemporaryDir base(QStringLiteral("/tmp/mcXXXXXX"));
         QVERIFY(base.isValid());
         QStringList parts{base.path()};
         for (int i = 0; i < depth; ++i)
