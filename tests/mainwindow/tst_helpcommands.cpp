@@ -12,6 +12,7 @@
 #include "platform/serialport.h"
 #include "support/helpwindow.h"
 #include "support/language.h"
+#include "testkit/settingsbuilder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,14 +67,11 @@ private slots:
         DataMap = home.path();
         Meetbestandsnaam = home.filePath(QStringLiteral("run.csv"));
         SerialPortTable::setRegistryApplication("QLV2-PORTS-helpcommands");
-        ResetToestellen();
-        Toestel[1].Type = QStringLiteral("T512");
-        Toestel[1].Idno = 1;
-        Toestel[1].Kanalen = 2;
-        Toestel[1].Actief = true;
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        QVERIFY(SchrijfInstellingen(InstellingenBestandsnaam));
+        // The dialogs take slot 1 from the settings the program holds.
+        QVERIFY(SettingsFileBuilder()
+                    .controller({1, "T512", 1, 2})
+                    .port(9)
+                    .save(InstellingenBestandsnaam));
         closeMessageBoxesEvery(boxCloser);
     }
     void init()

@@ -253,11 +253,9 @@ private slots:
     {
         ScriptedDialogProvider dialogs;
 
-        resetReadSettings();
-        WindowSettings::reset();
-        AantalGrafieken = 0;
-        GraphSettings &g = WindowSettings::graph[1];
-        g.resetToLoadDefaults(1);
+        resetSharedState();
+        SettingsFileBuilder saved;
+        GraphSettings &g = saved.graph(1);
         g.caption = QStringLiteral("Weighing");
         g.SchrijfGrafiekLijnRef(1, 1, 1);
         g.SchrijfGrafiekLijnRef(1, 2, 1);
@@ -268,8 +266,7 @@ private slots:
         g.LegendeKeuze = true;
         g.visible = true;
         const QString settings = inDir(QStringLiteral("balance.CFG"));
-        QVERIFY(writeProgramSettings(settings, {{1, "T542", 11, 1}}, 1, false));
-        resetReadSettings();
+        QVERIFY(saved.controller({1, "T542", 11}).port(9).write(settings));
 
         ProgramWindow w;
         w.resize(1000, 700);

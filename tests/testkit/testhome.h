@@ -2,12 +2,12 @@
 // What every test folder shares: a home of the test's own, one reset of the program's shared
 // state, the settings file the user would have saved for a simulated line, and a folder for the
 // pictures tests take of their windows.
-#include "core/settingsfile.h"
 #include "core/shared.h"
 #include "core/slots.h"
 #include "instruments/connection.h"
 #include "platform/pump.h"
 #include "platform/serialport.h"
+#include "testkit/settingsbuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,35 +66,18 @@ inline void resetSharedState()
     InstrumentConnection::current().forgetLine();
 }
 
-struct ControllerSlot {
-    int slot;
-    const char *type;
-    int idno;
-    int channels;
-};
-
 // Writes the settings file: port 9 at 9600 baud with these controllers, a record every interval
 // seconds, logging from the start or not. Then the program's shared state is left as before a
 // start, for the program to read the file.
 inline bool writeProgramSettings(const QString &path, const QList<ControllerSlot> &devices,
                                  int interval, bool startLog)
 {
-    using namespace Hoofdmodule;
-    ResetToestellen();
-    for (const ControllerSlot &d : devices) {
-        Toestel[d.slot].Type = QString::fromLatin1(d.type);
-        Toestel[d.slot].Idno = d.idno;
-        Toestel[d.slot].Kanalen = qint16(d.channels);
-    }
-    SeriePoort = QStringLiteral("COM9");
-    Baudrate = QStringLiteral("9600");
-    MeetInterval = interval;
-    StartLoggen = startLog;
-    LaadBestand = false;
-    StartLoggenOpTijd = StopLoggenOpTijd = false;
-    const bool written = SchrijfInstellingen(path);
-    SeriePoort = QStringLiteral("COM1");
-    StartLoggen = false;
+    const bool written = SettingsFileBuilder()
+                             .controllers(devices)
+                             .port(9)
+                             .interval(interval)
+                             .startLog(startLog)
+                             .write(path);
     resetSharedState();
     return written;
 }
