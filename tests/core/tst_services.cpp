@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "support/language.h"
 #include "support/progress.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,6 +24,7 @@ using namespace Hoofdmodule;
 
 class TestServices : public QObject {
     Q_OBJECT
+    TestHome home;
     QTemporaryDir m_dir;
 
     QStringList recentKeys() const
@@ -39,7 +41,6 @@ class TestServices : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-SERVICES-TEST");
         QVERIFY(m_dir.isValid());
         DataMap = m_dir.path();

@@ -3,6 +3,7 @@
 #include "instruments/protocol.h"
 #include "platform/clock.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QtTest>
 
@@ -111,6 +112,7 @@ int feedAndJudge(ReplyParser &p, const QList<Batch> &batches)
 
 class TestDecoders : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::Dutch, QLocale::Netherlands)};
 
     void columns()
     {
@@ -206,7 +208,6 @@ class TestDecoders : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
         qint16 english = 0;
         LaadTaal(english);
         Clock::install(&m_clock);

@@ -251,7 +251,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         SerialPortTable::setRegistryApplication("QLV2-PORTS-graphnewroad");
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }

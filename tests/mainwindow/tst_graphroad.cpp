@@ -58,7 +58,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         SerialPortTable::setRegistryApplication("QLV2-PORTS-graphroad");
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -13,6 +13,7 @@
 #include "support/helpwindow.h"
 #include "support/language.h"
 #include "testkit/settingsbuilder.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,7 +52,7 @@ void closeDialogs()
 // The commands that open the program's help reach the help window at their own topic.
 class TestHelpCommands : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
     // The dialogs reach the main window through its hooks: it outlives them.
     std::unique_ptr<ProgramWindow> main;
     // Answers the program's own message boxes as their Escape button would.
@@ -61,7 +62,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-HELPCOMMANDS");
         InstellingenBestandsnaam = home.filePath(QStringLiteral("Qlv2.CFG"));
         DataMap = home.path();

@@ -134,7 +134,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         SerialPortTable::setRegistryApplication("QLV2-PORTS-languageswitch");
-        QLocale::setDefault(QLocale::c());
         RegisterNaam = QStringLiteral("QLV2-LANGUAGESWITCH");
         DataMap = home.path();
         closeMessageBoxesEvery(boxCloser);

@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "printing/printdialog.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,10 +89,10 @@ QStringList linesWith(const QString &text, const QString &word)
 // File > Print and Edit > Copy of the main window, on the terminal window.
 class TestPrintMenu : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -12,25 +12,32 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 // A home of the test's own, so tests running side by side never share the settings store or the
-// documents folder. With a port-table name it also holds the documents folder the program reads
-// its settings from, and a port table of its own.
+// documents folder; Qt's test mode keeps its settings and data apart from the user's too. It
+// pins the locale the program works in (C unless the test names another), so dates and numbers
+// read the same on every machine. With a port-table name it also holds the documents folder the
+// program reads its settings from, and a port table of its own.
 class TestHome {
 public:
-    TestHome()
+    explicit TestHome(const QLocale &locale = QLocale::c()) : m_locale(locale)
     {
         qputenv("HOME", m_dir.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
+        pinLocale();
     }
-    explicit TestHome(const QString &portsApplication) : TestHome()
+    explicit TestHome(const QString &portsApplication, const QLocale &locale = QLocale::c())
+        : TestHome(locale)
     {
         qputenv("XDG_DOCUMENTS_DIR", documents().toLocal8Bit());
         QDir().mkpath(settingsFolder());
         SerialPortTable::setRegistryApplication(portsApplication);
     }
+    // The home's locale again, for a test that tried another.
+    void pinLocale() const { QLocale::setDefault(m_locale); }
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
@@ -47,6 +54,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QLocale m_locale;
 };
 
 // The program's shared state as before a start: no controllers in the slot table, nothing
