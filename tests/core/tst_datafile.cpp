@@ -7,6 +7,7 @@
 #include "platform/datetimetext.h"
 #include "platform/dialogs.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QProcess>
 #include <cstdio>
@@ -136,16 +137,16 @@ int runLoggingChild(const QString &path)
 
 class TestDataFile : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         Clock::install(&m_clock);
     }
     void cleanupTestCase() { Clock::install(nullptr); }
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        home.pinLocale();
         qint16 english = 0;
         LaadTaal(english);
         resetSlots();

@@ -15,6 +15,7 @@
 #include "support/language.h"
 #include "views/table.h"
 #include "views/tableedits.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -194,6 +195,7 @@ int linesWith(const QByteArray &file, const QByteArray &remark)
 
 class TestDataFileCopies : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
     QTemporaryDir *m_dir = nullptr;
     frmTabel *m_tabel = nullptr;
     QString m_run;      // the data file of each test
@@ -223,13 +225,12 @@ class TestDataFileCopies : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-COPIES-TEST");
     }
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        home.pinLocale();
         qint16 english = 0;
         LaadTaal(english);
         delete m_dir;

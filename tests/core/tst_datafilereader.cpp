@@ -14,6 +14,7 @@
 #include "support/language.h"
 #include "support/progress.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +36,7 @@ QString fixture(const QString &name) { return QStringLiteral(QLV2_FIXTURES "/") 
 
 class TestDataFileReader : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
     QTemporaryDir m_dir;
     frmTabel *m_tabel = nullptr;
 
@@ -46,7 +48,6 @@ class TestDataFileReader : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-READER-TEST");
         QVERIFY(m_dir.isValid());
         DataMap = m_dir.path();
@@ -54,7 +55,7 @@ private slots:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        home.pinLocale();
         qint16 english = 0;
         LaadTaal(english);
         delete m_tabel;

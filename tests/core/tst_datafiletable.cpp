@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "support/language.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QCryptographicHash>
 #include <QStandardPaths>
@@ -133,12 +134,12 @@ QByteArray tableText(frmTabel &tabel)
 
 class TestDataFileTable : public QObject {
     Q_OBJECT
+    TestHome home;
     QTemporaryDir m_dir;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-TABLE-TEST");
         QVERIFY(m_dir.isValid());
         DataMap = m_dir.path();

@@ -5,6 +5,7 @@
 #include "platform/codec.h"
 #include "platform/dialogs.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -59,6 +60,7 @@ private:
 
 class TestSafeFile : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
     QTemporaryDir *m_dir = nullptr;
 
     // A folder of its own for a test row, holding data.csv with oldBytes: on a disk of its
@@ -95,8 +97,6 @@ class TestSafeFile : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "support/language.h"
 #include "support/progress.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,6 +25,7 @@ using namespace Hoofdmodule;
 
 class TestServices : public QObject {
     Q_OBJECT
+    TestHome home;
     QTemporaryDir m_dir;
 
     QStringList recentKeys() const
@@ -40,7 +42,6 @@ class TestServices : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-SERVICES-TEST");
         QVERIFY(m_dir.isValid());
         DataMap = m_dir.path();

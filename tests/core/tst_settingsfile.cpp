@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "core/printsettings.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -191,16 +192,16 @@ QByteArray lines(const char *text)
 
 class TestSettingsFile : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedStates)};
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         Clock::install(&m_clock);
     }
     void cleanupTestCase() { Clock::install(nullptr); }
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        home.pinLocale();
         resetAll();
         QVERIFY(m_dir.isValid());
         DataMap = m_dir.path() + QStringLiteral("/Data");

@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "support/language.h"
 #include "support/mainlink.h"
+#include "testkit/testhome.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -35,6 +36,7 @@ void useSlots(const QList<int> &used)
 
 class TestControllerDialog : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
 
     QMainWindow m_main;
     QTemporaryDir m_dir;
@@ -47,8 +49,6 @@ class TestControllerDialog : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         MainLink::setMainWindow(&m_main);
         m_main.show();
         ControllerDialogHooks &h = controllerDialogHooks();

@@ -10,6 +10,7 @@
 #include "support/mainlink.h"
 #include "desktoptest.h"
 #include "xdesktop.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@ using namespace Hoofdmodule;
 
 class TestControllerDialogPlace : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     QMainWindow m_main;
     QTemporaryDir m_dir;
     xcb_connection_t *m_x = nullptr;
@@ -59,8 +61,6 @@ private slots:
     {
         m_x = xcb_connect(nullptr, nullptr);
         QVERIFY(!xcb_connection_has_error(m_x));
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         RegisterNaam = QStringLiteral("QLV2-CTRLPLACE");
         InstellingenBestandsnaam = m_dir.filePath(QStringLiteral("Qlv2.CFG"));
         qint16 english = 0;

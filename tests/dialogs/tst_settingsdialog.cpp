@@ -10,6 +10,7 @@
 #include "support/language.h"
 #include "support/mainlink.h"
 #include "support/messagebox.h"
+#include "testkit/testhome.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -65,6 +66,7 @@ void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(
 
 class TestSettingsDialog : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
 
     QMainWindow m_main;
     QTemporaryDir m_dir;
@@ -84,8 +86,6 @@ class TestSettingsDialog : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         QVERIFY(m_dir.isValid());
         QVERIFY(m_pty.ok());
         MainLink::setMainWindow(&m_main);

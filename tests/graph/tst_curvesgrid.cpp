@@ -11,6 +11,7 @@
 #include "graph/linesourcedialog.h"
 #include "platform/dialogs.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +52,7 @@ GraphSettings &graph(int n) { return WindowSettings::graph[size_t(n)]; }
 
 class TestCurvesGrid : public QObject {
     Q_OBJECT
+    TestHome home;
 
     std::unique_ptr<ScriptedDialogProvider> m_dialogs;
     std::unique_ptr<CurveLijnenGrid> m_grid;
@@ -81,8 +83,6 @@ class TestCurvesGrid : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -91,12 +91,11 @@ QString titleMisfit(const QWidget *window)
 
 class TestGraphPictures : public QObject {
     Q_OBJECT
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         QDir().mkpath(folder());
         // Named as the program names a new controller: model and address.
         makeSlot(2, QStringLiteral("T5781 #020"), 4);

@@ -1,4 +1,5 @@
 #include "graph/graphrules.h"
+#include "testkit/testhome.h"
 
 #include <QtTest>
 #include <cmath>
@@ -45,10 +46,9 @@ struct ChartModel {
 
 class TestGraphRules : public QObject {
     Q_OBJECT
+    TestHome home;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
-
     void load_data()
     {
         QTest::addColumn<qint32>("max");

@@ -16,6 +16,7 @@
 #include "platform/updown.h"
 #include "support/helpwindow.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +90,7 @@ QLineEdit *intervalInHand(frmGrafiekInstellen *d)
 
 class TestGraphSettingsDialog : public QObject {
     Q_OBJECT
+    TestHome home;
 
     QTemporaryDir m_dir;
     std::unique_ptr<ScriptedDialogProvider> m_dialogs;
@@ -104,8 +106,6 @@ class TestGraphSettingsDialog : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
         QVERIFY(m_dir.isValid());

@@ -53,8 +53,6 @@ QByteArray valueOf(int idno, int channel)
 
 } // namespace
 
-void LinePauses::initTestCase() { QLocale::setDefault(QLocale::c()); }
-
 void LinePauses::cleanup()
 {
     pollHooks() = PollHooks();

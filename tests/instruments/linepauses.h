@@ -6,6 +6,7 @@
 // Each delivery runs as a test program of its own (tst_linepauses_*.cpp), so they run side by
 // side; the simulator keeps its time in a thread of its own, whatever holds the test's loop.
 #include "simulator.h"
+#include "testkit/testhome.h"
 
 #include <QObject>
 
@@ -19,12 +20,12 @@ public:
     }
 
 private slots:
-    void initTestCase();
     void cleanup();
     void healthyControllersReadTheirOwnValues_data();
     void healthyControllersReadTheirOwnValues();
 
 private:
+    TestHome home;
     Sim::Delivery m_delivery;
     bool m_pauses;
     int m_port;

@@ -12,6 +12,7 @@
 #include "platform/pump.h"
 #include "platform/serialport.h"
 #include "simline.h"
+#include "testkit/testhome.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -41,8 +42,8 @@ enum Cut { SettingsCancelled, MeasureOffThenTransfer };
 
 class TestLineTiming : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup()
     {
         pollHooks() = PollHooks();
@@ -150,7 +151,6 @@ private slots:
     {
         QFETCH(bool, afterAck);
         resetLoop();
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication(QStringLiteral("QLV2-PORTS-linetiming"));
         // A simulator of its own process answers while this one is held.
         QProcess sim;

@@ -9,6 +9,7 @@
 #include "instruments/pollloop.h"
 #include "platform/clock.h"
 #include "simline.h"
+#include "testkit/testhome.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -46,8 +47,8 @@ Q_DECLARE_METATYPE(Lines)
 
 class TestReplyTries : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void cleanup()
     {
         pollHooks() = PollHooks();

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 #include "platform/serialport.h"
 #include "simline.h"
+#include "testkit/testhome.h"
 
 #include <QtTest>
 #include <fcntl.h>
@@ -23,11 +24,11 @@ QByteArray readAvailable(int fd)
 
 class TestSerialPort : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
     // Other test programs bind their own numbers meanwhile; these are this program's.
     void init()
     {
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication(QStringLiteral("QLV2-PORTS-serialport"));
         for (int n : {1, 2, 3, 4, 5, 6, 12, 25, 200})
             SerialPortTable::unbind(n);

@@ -5,6 +5,7 @@
 #include "instruments/transport.h"
 #include "platform/serialport.h"
 #include "simline.h"
+#include "testkit/testhome.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -37,9 +38,8 @@ QStringList reading(int slot)
 // Several simulated controllers on one line, polled in turn as the poll loop does.
 class TestSimulated : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
-
     void threeControllersOnOneLine()
     {
         SimLine s(23);
@@ -132,7 +132,6 @@ private slots:
     // failures in the decoder, the poll loop's own count coming on top.
     void silentControllerOnTheRealClock()
     {
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication(QStringLiteral("QLV2-PORTS-simulated"));
         Sim::Simulator sim;
         QVERIFY(sim.start());

@@ -41,10 +41,10 @@ QList<QColor> coloursOf(const frmTerminal &t, const QString &piece)
 // each converted once; closing it stops the echo, and its text stays bounded.
 class TestTerminal : public QObject {
     Q_OBJECT
+    TestHome home;
     std::unique_ptr<frmTerminal> terminal;
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void init()
     {
         TerminalLettertype = QStringLiteral("Courier New");

@@ -78,13 +78,12 @@ QMdiSubWindow *subOf(QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->paren
 // simulated controller on a pseudo-terminal.
 class TestDataMenu : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        QStandardPaths::setTestModeEnabled(true);
         SerialPortTable::setRegistryApplication("QLV2-PORTS-datamenu");
         DataMap = home.path();
         qint16 english = 0;

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "support/language.h"
 #include "support/messagebox.h"
+#include "testkit/testhome.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +35,7 @@ void useGraphs(const QList<int> &numbers)
 
 class TestGraphMenu : public QObject {
     Q_OBJECT
+    TestHome home;
 
     QTemporaryDir m_dir;
 
@@ -72,8 +74,6 @@ class TestGraphMenu : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
         QVERIFY(m_dir.isValid());

@@ -68,7 +68,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -167,17 +167,11 @@ struct Rig {
         SerialPortTable::bind(37, sim.devicePath());
 
         resetSharedState();
-        WindowSettings::reset();
-        Toestel[OvenSlot].Type = "T542";
-        Toestel[OvenSlot].Idno = 12;
-        Toestel[OvenSlot].Kanalen = 2;
-        Toestel[FlowSlot].Type = "T512";
-        Toestel[FlowSlot].Idno = 40;
-        Toestel[FlowSlot].Kanalen = 1;
-        SeriePoort = "COM37";
-        Baudrate = "9600";
-        MeetInterval = 1;
-        if (!SchrijfInstellingen(settings))
+        if (!SettingsFileBuilder()
+                 .controllers({{OvenSlot, "T542", 12, 2}, {FlowSlot, "T512", 40}})
+                 .port(37)
+                 .interval(1)
+                 .write(settings))
             return false;
         if (!readSettings())
             return false;
@@ -257,7 +251,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         SerialPortTable::setRegistryApplication("QLV2-PORTS-graphnewroad");
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }

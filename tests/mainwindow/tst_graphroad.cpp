@@ -58,7 +58,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         SerialPortTable::setRegistryApplication("QLV2-PORTS-graphroad");
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }
@@ -82,18 +81,9 @@ private slots:
 
         // The settings file: two controllers, a normal graph and a recorder.
         resetSharedState();
-        WindowSettings::reset();
-        Toestel[1].Type = "T542";
-        Toestel[1].Idno = 12;
-        Toestel[1].Kanalen = 2;
-        Toestel[2].Type = "T512";
-        Toestel[2].Idno = 40;
-        Toestel[2].Kanalen = 1;
-        SeriePoort = "COM37";
-        Baudrate = "9600";
-        MeetInterval = 1;
-        GraphSettings &normal = WindowSettings::graph[1];
-        normal.resetToLoadDefaults(1);
+        SettingsFileBuilder file;
+        file.controllers({{1, "T542", 12, 2}, {2, "T512", 40}}).port(37).interval(1);
+        GraphSettings &normal = file.graph(1);
         normal.caption = "Oven";
         normal.MaxGrafiekZichtbaar = 50;
         normal.LabelKeuze = 3;
@@ -106,8 +96,7 @@ private slots:
         normal.SchrijfGrafiekLijnRef(2, 1, 1);
         normal.SchrijfGrafiekLijnRef(2, 2, 2);
         normal.ZetDiagramKleur(4, 0x0080FF);
-        GraphSettings &recorder = WindowSettings::graph[2];
-        recorder.resetToLoadDefaults(2);
+        GraphSettings &recorder = file.graph(2);
         recorder.caption = "Flow";
         recorder.XYrecorder = true;
         recorder.MaxGrafiekZichtbaar = 50;
@@ -116,11 +105,9 @@ private slots:
         recorder.SchrijfGrafiekLijnRef(1, 1, 2);
         recorder.SchrijfGrafiekLijnRef(1, 2, 1);
         const QString settings = home.filePath("graphs.CFG");
-        QVERIFY(SchrijfInstellingen(settings));
+        QVERIFY(file.write(settings));
         const QString written = fileText(settings);
         QCOMPARE(graphBlocks(written).size(), 2);
-        ResetToestellen();
-        resetReadSettings();
 
         mdiQLV2 w;
         KoppelHoofdvenster(w);
@@ -304,15 +291,9 @@ private slots:
         closeMessageBoxesEvery(boxCloser);
 
         resetSharedState();
-        WindowSettings::reset();
-        Toestel[1].Type = "T574";
-        Toestel[1].Idno = 7;
-        Toestel[1].Kanalen = 2;
-        SeriePoort = "COM37";
-        Baudrate = "9600";
-        MeetInterval = 1;
-        GraphSettings &normal = WindowSettings::graph[1];
-        normal.resetToLoadDefaults(1);
+        SettingsFileBuilder file;
+        file.controller({1, "T574", 7, 2}).port(37).interval(1);
+        GraphSettings &normal = file.graph(1);
         normal.caption = "Tank";
         normal.MaxGrafiekZichtbaar = 50;
         normal.AlarmLaag = true;
@@ -321,8 +302,7 @@ private slots:
         normal.SchrijfGrafiekLijnRef(1, 2, 1);
         normal.SchrijfGrafiekLijnRef(2, 1, 1);
         normal.SchrijfGrafiekLijnRef(2, 2, 2);
-        GraphSettings &recorder = WindowSettings::graph[2];
-        recorder.resetToLoadDefaults(2);
+        GraphSettings &recorder = file.graph(2);
         recorder.caption = "Tank now";
         recorder.XYrecorder = true;
         recorder.MaxGrafiekZichtbaar = 50;
@@ -332,9 +312,7 @@ private slots:
         recorder.SchrijfGrafiekLijnRef(2, 1, 1);
         recorder.SchrijfGrafiekLijnRef(2, 2, 2);
         const QString settings = home.filePath("tank.CFG");
-        QVERIFY(SchrijfInstellingen(settings));
-        ResetToestellen();
-        resetReadSettings();
+        QVERIFY(file.write(settings));
 
         mdiQLV2 w;
         KoppelHoofdvenster(w);

@@ -12,6 +12,8 @@
 #include "platform/serialport.h"
 #include "support/helpwindow.h"
 #include "support/language.h"
+#include "testkit/settingsbuilder.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,7 +52,7 @@ void closeDialogs()
 // The commands that open the program's help reach the help window at their own topic.
 class TestHelpCommands : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
     // The dialogs reach the main window through its hooks: it outlives them.
     std::unique_ptr<ProgramWindow> main;
     // Answers the program's own message boxes as their Escape button would.
@@ -60,20 +62,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-HELPCOMMANDS");
         InstellingenBestandsnaam = home.filePath(QStringLiteral("Qlv2.CFG"));
         DataMap = home.path();
         Meetbestandsnaam = home.filePath(QStringLiteral("run.csv"));
         SerialPortTable::setRegistryApplication("QLV2-PORTS-helpcommands");
-        ResetToestellen();
-        Toestel[1].Type = QStringLiteral("T512");
-        Toestel[1].Idno = 1;
-        Toestel[1].Kanalen = 2;
-        Toestel[1].Actief = true;
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        QVERIFY(SchrijfInstellingen(InstellingenBestandsnaam));
+        // The dialogs take slot 1 from the settings the program holds.
+        QVERIFY(SettingsFileBuilder()
+                    .controller({1, "T512", 1, 2})
+                    .port(9)
+                    .save(InstellingenBestandsnaam));
         closeMessageBoxesEvery(boxCloser);
     }
     void init()

@@ -122,14 +122,20 @@ class TestIndicators : public QObject {
         return line.w.poortOpen();
     }
 
+    // The settings file the program starts from: slot 1 as useSlots has it, on port 9.
+    bool writeSettings()
+    {
+        return SettingsFileBuilder()
+            .controller({.slot = 1, .type = "T512", .idno = 1, .channels = 2, .name = "Slot 1"})
+            .port(9)
+            .write(home.settingsFile());
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        useSlots({1});
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        QVERIFY(SchrijfInstellingen(home.settingsFile()));
+        QVERIFY(writeSettings());
         RegisterNaam = QStringLiteral("QLV2-INDICATORS");
         InstellingenBestandsnaam = home.filePath(QStringLiteral("Qlv2.CFG"));
         DataMap = home.path();
@@ -419,9 +425,7 @@ private slots:
         qint16 dutch = 2;
         LaadTaal(dutch);
         TaalIndex = 2;
-        useSlots({1});
-        SeriePoort = "COM9";
-        QVERIFY(SchrijfInstellingen(home.settingsFile()));
+        QVERIFY(writeSettings());
         const QString question = Taaltekst(507);
         qint16 english = 0;
         LaadTaal(english);

@@ -134,7 +134,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         SerialPortTable::setRegistryApplication("QLV2-PORTS-languageswitch");
-        QLocale::setDefault(QLocale::c());
         RegisterNaam = QStringLiteral("QLV2-LANGUAGESWITCH");
         DataMap = home.path();
         closeMessageBoxesEvery(boxCloser);
@@ -158,22 +157,14 @@ private slots:
 
         // The settings file: two controllers (the second switched off), the table, the terminal
         // and a graph with both limits and its legend.
-        WindowSettings::reset();
-        for (int d = 1; d <= 2; ++d) {
-            Toestel[d].Type = QStringLiteral("T542");
-            Toestel[d].Idno = 10 + d;
-            Toestel[d].Kanalen = 2;
-            Toestel[d].Naam = d == 1 ? QStringLiteral("Oven") : QStringLiteral("Kiln");
-            Toestel[d].Actief = d == 1;
-            WindowSettings::rack[size_t(d)].visible = true;
-            WindowSettings::rack[size_t(d)].placement = {0, float(d * 600), 300, 2400, 4200};
-        }
-        WindowSettings::table.TabelTonen = true;
-        WindowSettings::table.placement = {0, 3000, 900, 3000, 9000};
-        WindowSettings::terminal.menuChecked = true;
-        WindowSettings::terminal.placement = {0, 6000, 900, 1500, 6000};
-        GraphSettings &g = WindowSettings::graph[1];
-        g.resetToLoadDefaults(1);
+        SettingsFileBuilder file;
+        file.controllers({{.slot = 1, .type = "T542", .idno = 11, .channels = 2, .name = "Oven"},
+                          {.slot = 2, .type = "T542", .idno = 12, .channels = 2, .name = "Kiln",
+                           .active = false}});
+        for (int d = 1; d <= 2; ++d)
+            file.rackShown(d, {0, float(d * 600), 300, 2400, 4200});
+        file.tableShown({0, 3000, 900, 3000, 9000}).terminalShown({0, 6000, 900, 1500, 6000});
+        GraphSettings &g = file.graph(1);
         g.caption = QStringLiteral("Oven");
         g.TitelWaardenas = QStringLiteral("°C");
         g.TitelTijdsas = QStringLiteral("t");
@@ -185,12 +176,8 @@ private slots:
         g.SchrijfGrafiekLijnRef(1, 2, 1);
         g.placement = {0, 3000, 5000, 3000, 6000};
         g.visible = true;
-        SeriePoort = QStringLiteral("COM251");
-        Baudrate = QStringLiteral("9600");
         const QString settings = home.filePath("languages.CFG");
-        QVERIFY(SchrijfInstellingen(settings));
-        ResetToestellen();
-        resetReadSettings();
+        QVERIFY(file.port(251).write(settings));
 
         mdiQLV2 w;
         KoppelHoofdvenster(w);

@@ -73,23 +73,16 @@ private slots:
     }
 
     // A settings file naming port 9 and the given controllers.
-    void writeSettings(const QList<std::tuple<int, QString, int>> &devices, bool startLog)
+    void writeSettings(const QList<ControllerSlot> &devices, bool startLog, QString path = {})
     {
-        ResetToestellen();
-        for (const auto &[slot, type, idno] : devices) {
-            Toestel[slot].Type = type;
-            Toestel[slot].Idno = idno;
-            Toestel[slot].Kanalen = 1;
-        }
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        MeetInterval = 2;
-        StartLoggen = startLog;
-        LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(home.settingsFolder() + "/Qlv2.CFG"));
-        ResetToestellen();
-        SeriePoort = "COM1";
-        StartLoggen = false;
+        if (path.isEmpty())
+            path = home.settingsFile();
+        QVERIFY(SettingsFileBuilder()
+                    .controllers(devices)
+                    .port(9)
+                    .interval(2)
+                    .startLog(startLog)
+                    .write(path));
     }
 
     void logsRecordsAndStopRecord()
@@ -110,28 +103,10 @@ private slots:
 
         // The settings file the user would have saved: port 9, the three controllers, a record
         // every two seconds, logging from the start.
-        ResetToestellen();
-        const struct {
-            int slot;
-            const char *type;
-            int idno;
-            int channels;
-        } devices[] = {{1, "T542", 12, 2}, {2, "T5781", 20, 1}, {3, "T512", 3, 1}};
-        for (const auto &d : devices) {
-            Toestel[d.slot].Type = d.type;
-            Toestel[d.slot].Idno = d.idno;
-            Toestel[d.slot].Kanalen = qint16(d.channels);
-            Toestel[d.slot].Naam = QStringLiteral("Unit %1").arg(d.idno);
-        }
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        MeetInterval = 2;
-        StartLoggen = true;
-        LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(home.settingsFolder() + "/Qlv2.CFG"));
-        ResetToestellen();
-        SeriePoort = "COM1";
-        StartLoggen = false;
+        writeSettings({{.slot = 1, .type = "T542", .idno = 12, .channels = 2, .name = "Unit 12"},
+                       {.slot = 2, .type = "T5781", .idno = 20, .name = "Unit 20"},
+                       {.slot = 3, .type = "T512", .idno = 3, .name = "Unit 3"}},
+                      true);
 
         ScriptedDialogProvider dialogs;
         ProgramWindow window;
@@ -313,18 +288,12 @@ private slots:
         sim.add("T542", 12, 1);
         SerialPortTable::bind(9, sim.devicePath());
         const QString withGraphs = home.path() + "/graphs.CFG";
-        for (int g : {1, 2}) {
-            WindowSettings::graph[size_t(g)].GrafiekIndex = qint16(g);
-            WindowSettings::graph[size_t(g)].caption = QStringLiteral("Graph %1").arg(g);
-        }
-        writeSettings({{1, "T542", 12}}, false);
-        WindowSettings::reset();
-        QFile::remove(withGraphs);
-        QVERIFY(QFile::rename(home.settingsFolder() + "/Qlv2.CFG", withGraphs));
+        SettingsFileBuilder graphs;
+        for (int g : {1, 2})
+            graphs.graph(g).caption = QStringLiteral("Graph %1").arg(g);
+        QVERIFY(graphs.controller({1, "T542", 12}).port(9).interval(2).write(withGraphs));
         const QString without = home.path() + "/nographs.CFG";
-        writeSettings({{2, "T542", 12}}, false);
-        QFile::remove(without);
-        QVERIFY(QFile::rename(home.settingsFolder() + "/Qlv2.CFG", without));
+        writeSettings({{2, "T542", 12}}, false, without);
         writeSettings({{1, "T542", 12}}, false);
 
         ScriptedDialogProvider dialogs;
@@ -371,9 +340,8 @@ private slots:
         Sim::Controller &first = sim.add("T542", 12, 1);
         Sim::Controller &second = sim.add("T512", 40, 1);
         SerialPortTable::bind(9, sim.devicePath());
-        writeSettings({{1, "T512", 40}}, false);
         const QString other = home.path() + "/other.CFG";
-        QFile::rename(home.settingsFolder() + "/Qlv2.CFG", other);
+        writeSettings({{1, "T512", 40}}, false, other);
         writeSettings({{1, "T542", 12}}, false);
 
         ScriptedDialogProvider dialogs;

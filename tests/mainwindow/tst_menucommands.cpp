@@ -117,7 +117,7 @@ void collectItems(QMenu *menu, QList<QAction *> &out)
 // The commands of the main window's menus and toolbar, with the windows they act on.
 class TestMenuCommands : public QObject {
     Q_OBJECT
-    QTemporaryDir home;
+    TestHome home;
     QTimer boxCloser;
     std::unique_ptr<ScriptedDialogProvider> dialogs;
     std::unique_ptr<ProgramWindow> w;
@@ -129,7 +129,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        QStandardPaths::setTestModeEnabled(true);
         RegisterNaam = QStringLiteral("QLV2-MENUCOMMANDS");
         DataMap = home.path();
         qint16 english = 0;
@@ -396,7 +395,9 @@ private slots:
         QFETCH(int, depth);
         QFETCH(QString, folder);
         QFETCH(bool, shortened);
-        QTemporaryDir base(QDir::tempPath() + "/mcXXXXXX");
+        // A folder right under /tmp, not under the temporary folder: that one's own path may be
+        // of any length, and a path shown as it is must fit in the menu however long it is.
+        QTemporaryDir base(QStringLiteral("/tmp/mcXXXXXX"));
         QVERIFY(base.isValid());
         QStringList parts{base.path()};
         for (int i = 0; i < depth; ++i)

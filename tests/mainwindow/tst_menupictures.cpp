@@ -53,10 +53,10 @@ QImage withMenu(mdiQLV2 &w, QMenu *menu)
 // for a person to look at; and what can be checked of them without one.
 class TestMenuPictures : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QDir().mkpath(folder());
         ResetToestellen();
         Toestel[1].Type = QStringLiteral("T512");

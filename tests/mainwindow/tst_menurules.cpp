@@ -6,53 +6,23 @@ Q_DECLARE_METATYPE(EditMenuInput)
 Q_DECLARE_METATYPE(EditMenuState)
 Q_DECLARE_METATYPE(ButtonInput)
 Q_DECLARE_METATYPE(ButtonStates)
+Q_DECLARE_METATYPE(FileMenuInput)
+Q_DECLARE_METATYPE(FileMenuState)
+Q_DECLARE_METATYPE(WindowMenuState)
 
 namespace {
-EditMenuInput editIn(const char *kind, bool logging = false, bool readOnly = false,
-                     bool copyGraph = false, bool copyTab = false, bool relative = false)
+// The edit menu's input with a valid slot and a window shown, as most rows have it.
+EditMenuInput shown(EditMenuInput in)
 {
-    EditMenuInput in;
     in.slotValid = true;
     in.windowsOpen = true;
-    in.kind = QString::fromLatin1(kind);
-    in.logging = logging;
-    in.readOnly = readOnly;
-    in.copySetGraph = copyGraph;
-    in.copySetTab = copyTab;
-    in.relatieveTijd = relative;
     return in;
 }
 
-// copy, info, clear, delete, relative, relative checked, origin, copy settings, paste, entry
-EditMenuState edit(bool copy, bool info, bool clear, bool del, bool rel, bool relChecked,
-                   bool origin, bool copySet, bool paste, int entry)
+// The toolbar's states: the save button is offered whatever window is active.
+ButtonStates offered(ButtonStates s)
 {
-    EditMenuState s;
-    s.copy = copy;
-    s.info = info;
-    s.clearLine = clear;
-    s.deleteLine = del;
-    s.relatieveTijd = rel;
-    s.relatieveTijdChecked = relChecked;
-    s.timeOrigin = origin;
-    s.copySettings = copySet;
-    s.pasteSettings = paste;
-    s.settingsKindEntry = entry;
-    return s;
-}
-
-ButtonStates buttons(std::optional<bool> graph, std::optional<bool> font,
-                     std::optional<bool> receiveButton, std::optional<bool> transferButton,
-                     std::optional<bool> receiveItem, std::optional<bool> transferItem)
-{
-    ButtonStates s;
-    s.graphSettings = graph;
-    s.font = font;
     s.saveSettings = true;
-    s.receiveButton = receiveButton;
-    s.transferButton = transferButton;
-    s.receiveItem = receiveItem;
-    s.transferItem = transferItem;
     return s;
 }
 } // namespace
@@ -102,43 +72,67 @@ private slots:
         QTest::addColumn<EditMenuInput>("in");
         QTest::addColumn<EditMenuState>("expected");
         const EditMenuState nothing;
-        EditMenuInput noSlot = editIn("tabel");
-        noSlot.slotValid = false;
-        EditMenuInput noWindows = editIn("tabel");
-        noWindows.windowsOpen = false;
-        QTest::newRow("no valid slot") << noSlot << nothing;
-        QTest::newRow("no window shown") << noWindows << nothing;
-        QTest::newRow("no active window") << editIn("") << nothing;
-        QTest::newRow("table while logging") << editIn("tabel", true, false, true, true) << nothing;
-        QTest::newRow("graph while logging") << editIn("grafi", true, false, true) << nothing;
-        EditMenuState loggingRelative = nothing;
-        loggingRelative.relatieveTijdChecked = true;
+        QTest::newRow("no valid slot")
+            << EditMenuInput{.windowsOpen = true, .kind = "tabel"} << nothing;
+        QTest::newRow("no window shown")
+            << EditMenuInput{.slotValid = true, .kind = "tabel"} << nothing;
+        QTest::newRow("no active window") << shown({.kind = ""}) << nothing;
+        QTest::newRow("table while logging")
+            << shown({.logging = true, .kind = "tabel", .copySetGraph = true, .copySetTab = true})
+            << nothing;
+        QTest::newRow("graph while logging")
+            << shown({.logging = true, .kind = "grafi", .copySetGraph = true}) << nothing;
         QTest::newRow("logging keeps the check mark")
-            << editIn("tabel", true, false, false, false, true) << loggingRelative;
-        QTest::newRow("rack") << editIn("metin", false, false, true, true)
-                              << edit(true, false, false, false, false, false, false, false, false, 0);
-        QTest::newRow("terminal") << editIn("termi", false, false, true, true)
-                                  << edit(true, false, false, false, false, false, false, false, false, 0);
+            << shown({.logging = true, .kind = "tabel", .relatieveTijd = true})
+            << EditMenuState{.relatieveTijdChecked = true};
+        QTest::newRow("rack") << shown({.kind = "metin", .copySetGraph = true, .copySetTab = true})
+                              << EditMenuState{.copy = true};
+        QTest::newRow("terminal")
+            << shown({.kind = "termi", .copySetGraph = true, .copySetTab = true})
+            << EditMenuState{.copy = true};
         QTest::newRow("graph, nothing copied")
-            << editIn("grafi") << edit(true, false, false, false, false, false, false, true, false, 121);
+            << shown({.kind = "grafi"})
+            << EditMenuState{.copy = true, .copySettings = true, .settingsKindEntry = 121};
         QTest::newRow("graph, graph copied")
-            << editIn("grafi", false, false, true) << edit(true, false, false, false, false, false, false, true, true, 121);
+            << shown({.kind = "grafi", .copySetGraph = true})
+            << EditMenuState{.copy = true, .copySettings = true, .pasteSettings = true,
+                             .settingsKindEntry = 121};
         QTest::newRow("graph, table copied")
-            << editIn("grafi", false, false, false, true) << edit(true, false, false, false, false, false, false, true, false, 121);
+            << shown({.kind = "grafi", .copySetTab = true})
+            << EditMenuState{.copy = true, .copySettings = true, .settingsKindEntry = 121};
         QTest::newRow("table, nothing copied")
-            << editIn("tabel") << edit(true, true, true, true, true, false, false, true, false, 122);
+            << shown({.kind = "tabel"})
+            << EditMenuState{.copy = true, .info = true, .clearLine = true, .deleteLine = true,
+                             .relatieveTijd = true, .copySettings = true,
+                             .settingsKindEntry = 122};
         QTest::newRow("table, table copied")
-            << editIn("tabel", false, false, false, true) << edit(true, true, true, true, true, false, false, true, true, 122);
+            << shown({.kind = "tabel", .copySetTab = true})
+            << EditMenuState{.copy = true, .info = true, .clearLine = true, .deleteLine = true,
+                             .relatieveTijd = true, .copySettings = true, .pasteSettings = true,
+                             .settingsKindEntry = 122};
         QTest::newRow("table, graph copied")
-            << editIn("tabel", false, false, true) << edit(true, true, true, true, true, false, false, true, false, 122);
+            << shown({.kind = "tabel", .copySetGraph = true})
+            << EditMenuState{.copy = true, .info = true, .clearLine = true, .deleteLine = true,
+                             .relatieveTijd = true, .copySettings = true,
+                             .settingsKindEntry = 122};
         QTest::newRow("table, relative time")
-            << editIn("tabel", false, false, false, false, true) << edit(true, true, true, true, true, true, true, true, false, 122);
+            << shown({.kind = "tabel", .relatieveTijd = true})
+            << EditMenuState{.copy = true, .info = true, .clearLine = true, .deleteLine = true,
+                             .relatieveTijd = true, .relatieveTijdChecked = true,
+                             .timeOrigin = true, .copySettings = true, .settingsKindEntry = 122};
         QTest::newRow("table, read-only file")
-            << editIn("tabel", false, true) << edit(true, false, false, false, true, false, false, true, false, 122);
+            << shown({.kind = "tabel", .readOnly = true})
+            << EditMenuState{.copy = true, .relatieveTijd = true, .copySettings = true,
+                             .settingsKindEntry = 122};
         QTest::newRow("table, read-only, relative, copied")
-            << editIn("tabel", false, true, false, true, true) << edit(true, false, false, false, true, true, true, true, true, 122);
-        QTest::newRow("graph, read-only") << editIn("grafi", false, true, true)
-                                          << edit(true, false, false, false, false, false, false, true, true, 121);
+            << shown({.kind = "tabel", .readOnly = true, .copySetTab = true, .relatieveTijd = true})
+            << EditMenuState{.copy = true, .relatieveTijd = true, .relatieveTijdChecked = true,
+                             .timeOrigin = true, .copySettings = true, .pasteSettings = true,
+                             .settingsKindEntry = 122};
+        QTest::newRow("graph, read-only")
+            << shown({.kind = "grafi", .readOnly = true, .copySetGraph = true})
+            << EditMenuState{.copy = true, .copySettings = true, .pasteSettings = true,
+                             .settingsKindEntry = 121};
     }
     void editMenu()
     {
@@ -159,71 +153,107 @@ private slots:
 
     void fileMenu_data()
     {
-        QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<bool>("windowsShown");
-        QTest::addColumn<bool>("saveAs");
-        QTest::addColumn<bool>("print");
-        QTest::newRow("writable, windows") << false << true << true << true;
-        QTest::newRow("writable, no window") << false << false << true << false;
-        QTest::newRow("read-only, windows") << true << true << false << true;
-        QTest::newRow("read-only, no window") << true << false << false << false;
+        QTest::addColumn<FileMenuInput>("in");
+        QTest::addColumn<FileMenuState>("expected");
+        QTest::newRow("writable, windows") << FileMenuInput{.readOnly = false, .windowsShown = true}
+                                           << FileMenuState{.saveAs = true, .print = true};
+        QTest::newRow("writable, no window")
+            << FileMenuInput{.readOnly = false, .windowsShown = false}
+            << FileMenuState{.saveAs = true, .print = false};
+        QTest::newRow("read-only, windows") << FileMenuInput{.readOnly = true, .windowsShown = true}
+                                            << FileMenuState{.saveAs = false, .print = true};
+        QTest::newRow("read-only, no window")
+            << FileMenuInput{.readOnly = true, .windowsShown = false}
+            << FileMenuState{.saveAs = false, .print = false};
     }
     void fileMenu()
     {
-        QFETCH(bool, readOnly);
-        QFETCH(bool, windowsShown);
-        QFETCH(bool, saveAs);
-        QFETCH(bool, print);
-        const FileMenuState s = fileMenuRules({readOnly, windowsShown});
-        QCOMPARE(s.saveAs, saveAs);
-        QCOMPARE(s.print, print);
+        QFETCH(FileMenuInput, in);
+        QFETCH(FileMenuState, expected);
+        const FileMenuState s = fileMenuRules(in);
+        QCOMPARE(s.saveAs, expected.saveAs);
+        QCOMPARE(s.print, expected.print);
     }
 
     void windowMenu_data()
     {
         QTest::addColumn<bool>("active");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("font");
-        QTest::addColumn<bool>("graphSettings");
-        QTest::newRow("none") << false << QString() << false << false;
-        QTest::newRow("rack") << true << "metin" << true << false;
-        QTest::newRow("table") << true << "tabel" << true << false;
-        QTest::newRow("terminal") << true << "termi" << true << false;
-        QTest::newRow("graph") << true << "grafi" << false << true;
+        QTest::addColumn<WindowMenuState>("expected");
+        QTest::newRow("none") << false << QString()
+                              << WindowMenuState{.font = false, .graphSettings = false};
+        QTest::newRow("rack") << true << "metin"
+                              << WindowMenuState{.font = true, .graphSettings = false};
+        QTest::newRow("table") << true << "tabel"
+                               << WindowMenuState{.font = true, .graphSettings = false};
+        QTest::newRow("terminal") << true << "termi"
+                                  << WindowMenuState{.font = true, .graphSettings = false};
+        QTest::newRow("graph") << true << "grafi"
+                               << WindowMenuState{.font = false, .graphSettings = true};
     }
     void windowMenu()
     {
         QFETCH(bool, active);
         QFETCH(QString, kind);
-        QFETCH(bool, font);
-        QFETCH(bool, graphSettings);
+        QFETCH(WindowMenuState, expected);
         const WindowMenuState s = windowMenuRules(active, kind);
-        QCOMPARE(s.font, font);
-        QCOMPARE(s.graphSettings, graphSettings);
+        QCOMPARE(s.font, expected.font);
+        QCOMPARE(s.graphSettings, expected.graphSettings);
     }
 
+// A row names only the buttons it decides; the others are left empty, which keeps them as they
+// were.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     void toolbar_data()
     {
         QTest::addColumn<ButtonInput>("in");
         QTest::addColumn<ButtonStates>("expected");
-        const std::optional<bool> keep;
-        auto in = [](const char *kind, bool measuring, int graphs = 1, bool shown = true) {
-            return ButtonInput{shown, QString::fromLatin1(kind), measuring, graphs};
-        };
-        QTest::newRow("no window shown") << in("tabel", false, 1, false)
-                                         << buttons(false, false, keep, keep, keep, keep);
-        QTest::newRow("rack, idle") << in("metin", false) << buttons(false, true, true, true, true, true);
-        QTest::newRow("rack, measuring") << in("metin", true) << buttons(false, true, keep, keep, keep, keep);
-        QTest::newRow("table, idle") << in("tabel", false) << buttons(false, true, true, true, true, true);
-        QTest::newRow("table, measuring") << in("tabel", true) << buttons(false, true, keep, keep, keep, keep);
-        QTest::newRow("graph, none counted") << in("grafi", false, 0)
-                                             << buttons(false, false, keep, keep, keep, keep);
-        QTest::newRow("graph, idle") << in("grafi", false) << buttons(true, false, false, true, false, true);
-        QTest::newRow("graph, measuring") << in("grafi", true) << buttons(true, false, false, keep, false, keep);
-        QTest::newRow("terminal, idle") << in("termi", false) << buttons(false, true, false, true, false, true);
-        QTest::newRow("terminal, measuring") << in("termi", true) << buttons(false, true, true, true, true, true);
-        QTest::newRow("other kind") << in("about", false) << buttons(false, false, keep, keep, keep, keep);
+        QTest::newRow("no window shown")
+            << ButtonInput{.windowsShown = false, .kind = "tabel", .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = false});
+        QTest::newRow("rack, idle")
+            << ButtonInput{.windowsShown = true, .kind = "metin", .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = true, .receiveButton = true,
+                        .transferButton = true, .receiveItem = true, .transferItem = true});
+        QTest::newRow("rack, measuring")
+            << ButtonInput{.windowsShown = true, .kind = "metin", .measuring = true,
+                           .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = true});
+        QTest::newRow("table, idle")
+            << ButtonInput{.windowsShown = true, .kind = "tabel", .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = true, .receiveButton = true,
+                        .transferButton = true, .receiveItem = true, .transferItem = true});
+        QTest::newRow("table, measuring")
+            << ButtonInput{.windowsShown = true, .kind = "tabel", .measuring = true,
+                           .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = true});
+        QTest::newRow("graph, none counted")
+            << ButtonInput{.windowsShown = true, .kind = "grafi", .aantalGrafieken = 0}
+            << offered({.graphSettings = false, .font = false});
+        QTest::newRow("graph, idle")
+            << ButtonInput{.windowsShown = true, .kind = "grafi", .aantalGrafieken = 1}
+            << offered({.graphSettings = true, .font = false, .receiveButton = false,
+                        .transferButton = true, .receiveItem = false, .transferItem = true});
+        QTest::newRow("graph, measuring")
+            << ButtonInput{.windowsShown = true, .kind = "grafi", .measuring = true,
+                           .aantalGrafieken = 1}
+            << offered({.graphSettings = true, .font = false, .receiveButton = false,
+                        .receiveItem = false});
+        QTest::newRow("terminal, idle")
+            << ButtonInput{.windowsShown = true, .kind = "termi", .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = true, .receiveButton = false,
+                        .transferButton = true, .receiveItem = false, .transferItem = true});
+        QTest::newRow("terminal, measuring")
+            << ButtonInput{.windowsShown = true, .kind = "termi", .measuring = true,
+                           .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = true, .receiveButton = true,
+                        .transferButton = true, .receiveItem = true, .transferItem = true});
+        QTest::newRow("other kind")
+            << ButtonInput{.windowsShown = true, .kind = "about", .aantalGrafieken = 1}
+            << offered({.graphSettings = false, .font = false});
     }
+#pragma GCC diagnostic pop
     void toolbar()
     {
         QFETCH(ButtonInput, in);

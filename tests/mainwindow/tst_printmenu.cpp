@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "printing/printdialog.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,10 +89,10 @@ QStringList linesWith(const QString &text, const QString &word)
 // File > Print and Edit > Copy of the main window, on the terminal window.
 class TestPrintMenu : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         qint16 english = 0;
         LaadTaal(english);
     }
@@ -253,11 +254,9 @@ private slots:
     {
         ScriptedDialogProvider dialogs;
 
-        resetReadSettings();
-        WindowSettings::reset();
-        AantalGrafieken = 0;
-        GraphSettings &g = WindowSettings::graph[1];
-        g.resetToLoadDefaults(1);
+        resetSharedState();
+        SettingsFileBuilder saved;
+        GraphSettings &g = saved.graph(1);
         g.caption = QStringLiteral("Weighing");
         g.SchrijfGrafiekLijnRef(1, 1, 1);
         g.SchrijfGrafiekLijnRef(1, 2, 1);
@@ -268,8 +267,7 @@ private slots:
         g.LegendeKeuze = true;
         g.visible = true;
         const QString settings = inDir(QStringLiteral("balance.CFG"));
-        QVERIFY(writeProgramSettings(settings, {{1, "T542", 11, 1}}, 1, false));
-        resetReadSettings();
+        QVERIFY(saved.controller({1, "T542", 11}).port(9).write(settings));
 
         ProgramWindow w;
         w.resize(1000, 700);

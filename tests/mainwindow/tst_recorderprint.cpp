@@ -56,16 +56,10 @@ private slots:
         Printerkode::printDialogHooks().printers = [] { return QStringList(); };
         Printerkode::printDialogHooks().standaardPrinter = [] { return QString(); };
 
-        WindowSettings::reset();
-        Toestel[1].Type = QStringLiteral("T542");
-        Toestel[1].Idno = 11;
-        Toestel[1].Kanalen = 2;
-        Toestel[1].Naam = QStringLiteral("Oven");
-        Toestel[1].Actief = true;
-        WindowSettings::table.TabelTonen = true;
-        WindowSettings::table.placement = {0, 3000, 900, 3000, 9000};
-        GraphSettings &g = WindowSettings::graph[1];
-        g.resetToLoadDefaults(1);
+        SettingsFileBuilder file;
+        file.controller({.slot = 1, .type = "T542", .idno = 11, .channels = 2, .name = "Oven"})
+            .tableShown({0, 3000, 900, 3000, 9000});
+        GraphSettings &g = file.graph(1);
         g.XYrecorder = true;
         g.AfdrukkenRecorder = true;
         g.RecorderTussentijd = 1;
@@ -73,11 +67,8 @@ private slots:
         g.SchrijfGrafiekLijnRef(1, 1, 1);
         g.placement = {0, 3000, 5000, 3000, 6000};
         g.visible = true;
-        SeriePoort = QStringLiteral("COM251");
         const QString settings = home.filePath("recorder.CFG");
-        QVERIFY(SchrijfInstellingen(settings));
-        ResetToestellen();
-        resetReadSettings();
+        QVERIFY(file.port(251).write(settings));
 
         mdiQLV2 w;
         KoppelHoofdvenster(w);

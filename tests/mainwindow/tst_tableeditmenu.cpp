@@ -14,6 +14,7 @@
 #include "support/language.h"
 #include "support/messagebox.h"
 #include "views/table.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -61,6 +62,7 @@ void answerNextBox(int answer, QString *text)
 
 class TestTableEditMenu : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     QTemporaryDir m_dir;
 
     // The program's window with a loaded data file and the table window active.
@@ -91,8 +93,6 @@ class TestTableEditMenu : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         QVERIFY(m_dir.isValid());
         qint16 english = 0;
         LaadTaal(english);

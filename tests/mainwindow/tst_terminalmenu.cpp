@@ -3,6 +3,7 @@
 #include "instruments/terminal.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/wiring.h"
+#include "testkit/testhome.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -26,9 +27,8 @@ QMdiSubWindow *terminalSub()
 // The View menu's terminal item and the settings file's terminal block, in the main window.
 class TestTerminalMenu : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-
     void viewItemShowsAndHides()
     {
         ProgramWindow w;

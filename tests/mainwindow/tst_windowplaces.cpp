@@ -66,28 +66,15 @@ class TestWindowPlaces : public QObject {
     // table window shown.
     void writeSettings()
     {
-        ResetToestellen();
-        WindowSettings::reset();
-        for (int d = 1; d <= 3; ++d) {
-            Toestel[d].Type = QStringLiteral("T542");
-            Toestel[d].Idno = 10 + d;
-            Toestel[d].Kanalen = 1;
-            WindowSettings::rack[size_t(d)].visible = true;
-            WindowSettings::rack[size_t(d)].placement = {0, float(d * 600), 300, 2400, 4200};
-        }
-        WindowSettings::table.TabelTonen = true;
-        WindowSettings::table.placement = {0, 3000, 900, 3000, 9000};
-        WindowSettings::terminal.menuChecked = true;
-        WindowSettings::terminal.placement = {0, 6000, 900, 1500, 6000};
-        SeriePoort = "COM9";
-        Baudrate = "9600";
-        MeetInterval = 2;
-        StartLoggen = false;
-        LaadBestand = false;
-        QVERIFY(SchrijfInstellingen(home.settingsFile()));
-        ResetToestellen();
-        WindowSettings::reset();
-        SeriePoort = "COM1";
+        SettingsFileBuilder settings;
+        for (int d = 1; d <= 3; ++d)
+            settings.controller({d, "T542", 10 + d})
+                .rackShown(d, {0, float(d * 600), 300, 2400, 4200});
+        QVERIFY(settings.tableShown({0, 3000, 900, 3000, 9000})
+                    .terminalShown({0, 6000, 900, 1500, 6000})
+                    .port(9)
+                    .interval(2)
+                    .write(home.settingsFile()));
     }
 
 private slots:

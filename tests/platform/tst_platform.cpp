@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/pump.h"
 #include "platform/registry.h"
+#include "testkit/testhome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,12 +25,12 @@
 
 class TestPlatform : public QObject {
     Q_OBJECT
+    TestHome home;
     const QString app = QStringLiteral("tst_platform");
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QFile::remove(Registry::filePath(app));
     }
     void cleanupTestCase() { QFile::remove(Registry::filePath(app)); }

@@ -79,6 +79,7 @@ QPushButton *print(formPrint &dialog) { return dialog.OKButton; }
 // terminal windows; the graphs are stand-ins that fill their chart with a colour.
 class TestPrintPdf : public QObject {
     Q_OBJECT
+    TestHome home;
 
     QTemporaryDir m_dir;
     std::unique_ptr<PrintWindows> m_windows;
@@ -89,7 +90,6 @@ class TestPrintPdf : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         qint16 english = 0;
         LaadTaal(english);
     }

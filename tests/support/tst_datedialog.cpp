@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 #include "support/datedialog.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
@@ -15,6 +16,7 @@ const QDateTime start(QDate(2026, 3, 2), QTime(10, 0, 0));
 
 class TestDateDialog : public QObject {
     Q_OBJECT
+    TestHome home;
 
     // Runs the dialog; the action sets its controls and presses its buttons while it waits.
     bool run(DialogInputTijdstip &d, std::function<void()> action)
@@ -30,7 +32,6 @@ class TestDateDialog : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -6,6 +6,7 @@
 #include "support/mainlink.h"
 #include "support/messagebox.h"
 #include "support/qttranslations.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -57,13 +58,12 @@ const QString app = QStringLiteral("QLV2-CFG");
 
 class TestMessageBox : public QObject {
     Q_OBJECT
+    TestHome home;
     QTimer safety;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
         safety.setSingleShot(true);

@@ -11,6 +11,7 @@
 #include "support/messagebox.h"
 #include "desktoptest.h"
 #include "xdesktop.h"
+#include "testkit/testhome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,6 +97,7 @@ FormMelding *newestBox()
 
 class TestMessageBoxPlace : public QObject {
     Q_OBJECT
+    TestHome home;
     Server server;
     QWidget mainWindow; // the boxes stand over the program's main window, as in the program
 
@@ -153,8 +155,6 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.ok());
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         qint16 english = 0;
         LaadTaal(english);
         mainWindow.setWindowTitle(QStringLiteral("Readings"));

@@ -59,12 +59,11 @@ QStringList misfits(QWidget *window)
 
 class TestPictures : public QObject {
     Q_OBJECT
+    TestHome home;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale::c());
         QDir().mkpath(folder());
     }
 

@@ -2,6 +2,7 @@
 #include "support/mainlink.h"
 #include "support/splash.h"
 #include "support/wrappers.h"
+#include "testkit/testhome.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 class TestSplash : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
 
     static void send(QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
     {
@@ -23,7 +25,6 @@ class TestSplash : public QObject {
 private slots:
     void initTestCase()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 #include "support/utilities.h"
+#include "testkit/testhome.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,12 +13,12 @@
 
 class TestUtilities : public QObject {
     Q_OBJECT
+    TestHome home;
     const QString app = QStringLiteral("tst_utilities");
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         QFile::remove(Registry::filePath(app));
     }
     void cleanupTestCase() { QFile::remove(Registry::filePath(app)); }

@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "support/wrappers.h"
+#include "testkit/testhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,13 @@
 
 class TestWrappers : public QObject {
     Q_OBJECT
+    TestHome home;
     QTemporaryDir resources;
     QByteArray resourceBytes = QByteArray("RIFF\x04\0\0\0WAVEdata", 16);
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         // A resource file of our own, made with Qt's resource compiler.
         QVERIFY(resources.isValid());
         QFile data(resources.filePath("sound.bin"));

@@ -2,35 +2,42 @@
 // What every test folder shares: a home of the test's own, one reset of the program's shared
 // state, the settings file the user would have saved for a simulated line, and a folder for the
 // pictures tests take of their windows.
-#include "core/settingsfile.h"
 #include "core/shared.h"
 #include "core/slots.h"
 #include "instruments/connection.h"
 #include "platform/pump.h"
 #include "platform/serialport.h"
+#include "testkit/settingsbuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QList>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 // A home of the test's own, so tests running side by side never share the settings store or the
-// documents folder. With a port-table name it also holds the documents folder the program reads
-// its settings from, and a port table of its own.
+// documents folder; Qt's test mode keeps its settings and data apart from the user's too. It
+// pins the locale the program works in (C unless the test names another), so dates and numbers
+// read the same on every machine. With a port-table name it also holds the documents folder the
+// program reads its settings from, and a port table of its own.
 class TestHome {
 public:
-    TestHome()
+    explicit TestHome(const QLocale &locale = QLocale::c()) : m_locale(locale)
     {
         qputenv("HOME", m_dir.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(true);
+        pinLocale();
     }
-    explicit TestHome(const QString &portsApplication) : TestHome()
+    explicit TestHome(const QString &portsApplication, const QLocale &locale = QLocale::c())
+        : TestHome(locale)
     {
         qputenv("XDG_DOCUMENTS_DIR", documents().toLocal8Bit());
         QDir().mkpath(settingsFolder());
         SerialPortTable::setRegistryApplication(portsApplication);
     }
+    // The home's locale again, for a test that tried another.
+    void pinLocale() const { QLocale::setDefault(m_locale); }
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
@@ -47,6 +54,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QLocale m_locale;
 };
 
 // The program's shared state as before a start: no controllers in the slot table, nothing
@@ -66,35 +74,18 @@ inline void resetSharedState()
     InstrumentConnection::current().forgetLine();
 }
 
-struct ControllerSlot {
-    int slot;
-    const char *type;
-    int idno;
-    int channels;
-};
-
 // Writes the settings file: port 9 at 9600 baud with these controllers, a record every interval
 // seconds, logging from the start or not. Then the program's shared state is left as before a
 // start, for the program to read the file.
 inline bool writeProgramSettings(const QString &path, const QList<ControllerSlot> &devices,
                                  int interval, bool startLog)
 {
-    using namespace Hoofdmodule;
-    ResetToestellen();
-    for (const ControllerSlot &d : devices) {
-        Toestel[d.slot].Type = QString::fromLatin1(d.type);
-        Toestel[d.slot].Idno = d.idno;
-        Toestel[d.slot].Kanalen = qint16(d.channels);
-    }
-    SeriePoort = QStringLiteral("COM9");
-    Baudrate = QStringLiteral("9600");
-    MeetInterval = interval;
-    StartLoggen = startLog;
-    LaadBestand = false;
-    StartLoggenOpTijd = StopLoggenOpTijd = false;
-    const bool written = SchrijfInstellingen(path);
-    SeriePoort = QStringLiteral("COM1");
-    StartLoggen = false;
+    const bool written = SettingsFileBuilder()
+                             .controllers(devices)
+                             .port(9)
+                             .interval(interval)
+                             .startLog(startLog)
+                             .write(path);
     resetSharedState();
     return written;
 }
