@@ -163,7 +163,7 @@ bool KiesLettertype(QWidget *object, bool effecten, bool vrijeGrootte)
     }
     object->setFont(font);
     object->update();
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     ActiverenKnopBewaren();
     return true;
 }

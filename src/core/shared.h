@@ -29,6 +29,10 @@ inline bool RelatieveTijd = false;         // times shown relative to TijdBasis
 inline bool AfbrekenZoeken = false;        // Cancel during the port scan
 inline bool GrafiekInstellenGesloten = false;
 
+// A change the user made to what the settings file holds (a window moved, a font, a graph): the
+// program asks to save it. The one way the flag is raised.
+inline void markSettingsChanged() { InstellingenGewijzigd = true; }
+
 // Settings values.
 inline QString SeriePoort = QStringLiteral("COM1");
 inline QString Baudrate = QStringLiteral("9600");

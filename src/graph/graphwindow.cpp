@@ -966,7 +966,7 @@ void frmGrafiek::Form_Unload()
     if (m_ontladen)
         return;
     m_ontladen = true;
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     GraphSettings &g = instellingen();
     if (g.GrafiekIndex == m_nummer) {
         g.GrafiekIndex = 0;
@@ -981,12 +981,12 @@ void frmGrafiek::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Window sizes are part of the saved settings.
     if (m_geladen && isVisible() && !container()->isMinimized())
-        InstellingenGewijzigd = true;
+        Hoofdmodule::markSettingsChanged();
 }
 
 void frmGrafiek::mouseMoveEvent(QMouseEvent *event)
 {
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     QWidget::mouseMoveEvent(event);
 }
 
@@ -1089,6 +1089,6 @@ frmGrafiek *NieuweGrafiek(bool recorder)
     const int nummer = NeemNieuweGrafiek(recorder);
     frmGrafiek *w = nummer ? LaadNieuweGrafiek(nummer) : nullptr;
     if (w)
-        InstellingenGewijzigd = true;
+        Hoofdmodule::markSettingsChanged();
     return w;
 }

@@ -412,6 +412,20 @@ void ResetPollCycle()
     afbrekenAntwoord();
 }
 
+void StartFreshCycle()
+{
+    CyclusRond = false;
+    CyclusVoltooid = false;
+}
+
+PollingPausedForCommand::PollingPausedForCommand() : m_measuring(MetenActief)
+{
+    // Between two exchanges: nothing is under way to cut short.
+    MetenActief = false;
+}
+
+PollingPausedForCommand::~PollingPausedForCommand() { ZetMetenActief(m_measuring); }
+
 void LineLost()
 {
     afbrekenAntwoord();

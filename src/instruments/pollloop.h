@@ -94,6 +94,22 @@ void OpvraagBeurt();
 // The next step starts a new cycle at once: no pacing wait and no awaited reply are left from
 // before (a new start of polling).
 void ResetPollCycle();
+// The readings shown were wiped (a rack window made anew): no cycle counts as wrapped or
+// completed since. A pacing wait already begun still runs out.
+void StartFreshCycle();
+
+// While one lives, no new poll goes out (a command to one controller between two exchanges);
+// measuring is then resumed as it stood, unless the line went meanwhile.
+class PollingPausedForCommand {
+public:
+    PollingPausedForCommand();
+    ~PollingPausedForCommand();
+    PollingPausedForCommand(const PollingPausedForCommand &) = delete;
+    PollingPausedForCommand &operator=(const PollingPausedForCommand &) = delete;
+
+private:
+    bool m_measuring;
+};
 
 // The line went away (not a deliberate close): the exchange under way is cut short, and every
 // controller shows at once that it has no live reading, as after failed reads, until polling

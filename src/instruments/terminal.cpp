@@ -164,7 +164,7 @@ void frmTerminal::Form_Load()
 
 void frmTerminal::Form_Resize()
 {
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     ActiverenKnopBewaren();
 }
 

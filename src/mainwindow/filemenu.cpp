@@ -93,7 +93,7 @@ void KoppelBestandsmenu(mdiQLV2 &w)
         if (!alreadyOpen)
             QObject::connect(dialog, &QDialog::accepted, &w, [&w] {
                 w.PlaatsAanduidingenCOM();
-                InstellingenGewijzigd = true;
+                Hoofdmodule::markSettingsChanged();
                 ActiverenKnopBewaren();
             });
     });

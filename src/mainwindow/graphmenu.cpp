@@ -108,7 +108,7 @@ int NieuweGrafiek(bool recorder, const NewGraphHooks &hooks)
     if (antwoord == 1) {
         if (hooks.herInitialiseer)
             hooks.herInitialiseer(g);
-        InstellingenGewijzigd = true;
+        Hoofdmodule::markSettingsChanged();
         return g;
     }
     if (hooks.unloadWindow)

@@ -120,7 +120,7 @@ void KoppelGrafieken(mdiQLV2 &w)
             });
         w.Antwoord = antwoord;
         if (antwoord == 1)
-            InstellingenGewijzigd = true;
+            Hoofdmodule::markSettingsChanged();
     });
     on("mnuGraphNewTable", [] { nieuweGrafiek(false); });
     on("mnuGraphNewRecorder", [] { nieuweGrafiek(true); });

@@ -578,13 +578,13 @@ void mnuWindowCascade_Click(mdiQLV2 &w)
         subs[i]->move(at[size_t(i)]);
         subs[i]->raise();
     }
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
 }
 
 void mnuWindowArrangeIcons_Click(mdiQLV2 &w)
 {
     arrangeIcons(w);
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
 }
 
 namespace {

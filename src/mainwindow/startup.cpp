@@ -290,7 +290,7 @@ void mdiQLV2::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     // A new size is a setting worth keeping.
     if (isVisible()) {
-        InstellingenGewijzigd = true;
+        Hoofdmodule::markSettingsChanged();
         ActiverenKnopBewaren();
     }
 }

@@ -583,7 +583,7 @@ void formPrint::CommandPrinterFont_Click()
     PrintCursief = gekozen->italic();
     TonenLettertype();
     CommandSaveSettings->setEnabled(true);
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     ActiverenKnopBewaren();
 }
 

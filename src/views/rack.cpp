@@ -2,6 +2,7 @@
 
 #include "core/shared.h"
 #include "core/slots.h"
+#include "instruments/pollloop.h"
 #include "support/language.h"
 #include "views/readingdisplay.h"
 #include "views/rackstop.h"
@@ -195,7 +196,7 @@ FormRack::FormRack(qint16 slot, QWidget *parent) : QWidget(parent), Ti(slot)
     setProperty("Tag", QStringLiteral("meting%1").arg(Ti));
     setObjectName(QStringLiteral("meting%1").arg(Ti));
     FormInstellenControls();
-    Hoofdmodule::InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
 }
 
 int FormRack::twipsPerPixel() const
@@ -337,8 +338,7 @@ void FormRack::FormInstellenControls()
 void FormRack::WissenVensterMetingen()
 {
     TonenMeting(*this, true);
-    Hoofdmodule::CyclusRond = false;
-    Hoofdmodule::CyclusVoltooid = false;
+    StartFreshCycle();
 }
 
 void FormRack::LaadVensterTitel()
@@ -374,7 +374,7 @@ void FormRack::Form_Resize()
 {
     if (!layOut())
         return;
-    Hoofdmodule::InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
 }
 
 bool FormRack::layOut()
@@ -600,7 +600,7 @@ void FormRack::closeEvent(QCloseEvent *event)
         return;
     }
     // The user's close only hides the window: it keeps its place and comes back from the menu.
-    Hoofdmodule::InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     emit instellingenGewijzigd();
     event->ignore();
     container()->hide();

@@ -72,12 +72,12 @@ bool StopCommandoInWachtrij(qint16 slot, const QString &titel, std::function<voi
     pending()[size_t(slot)] = true;
     TussenOpvraagStappen(nullptr, [slot, titel, klaar = std::move(klaar)] {
         // Polling pauses for the length of the exchange only.
-        const bool measuring = MetenActief;
-        MetenActief = false;
-        const bool gehoord = ZendCommandoEnWachtOpAntwoord(
-            slot, Protocol::StopCommando[size_t(slot)], Taaltekst(304), titel);
-        // Resumed as it stood, unless the line went meanwhile: then measuring shows off.
-        ZetMetenActief(measuring);
+        bool gehoord = false;
+        {
+            PollingPausedForCommand pause;
+            gehoord = ZendCommandoEnWachtOpAntwoord(slot, Protocol::StopCommando[size_t(slot)],
+                                                    Taaltekst(304), titel);
+        }
         pending()[size_t(slot)] = false;
         if (klaar && gehoord)
             klaar();

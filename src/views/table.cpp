@@ -530,7 +530,7 @@ void frmTabel::MSHFlexGrid_DblClick(int Index)
     }
     if (auto font = DialogProvider::current().chooseFont(this, g.font(), QString())) {
         g.setFont(*font);
-        InstellingenGewijzigd = true;
+        Hoofdmodule::markSettingsChanged();
         emit instellingenGewijzigd();
     }
 }
@@ -692,7 +692,7 @@ void frmTabel::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     emit instellingenGewijzigd();
     event->ignore();
     container()->hide();
@@ -726,7 +726,7 @@ bool frmTabel::eventFilter(QObject *watched, QEvent *event)
 
 void frmTabel::mouseMoveEvent(QMouseEvent *event)
 {
-    InstellingenGewijzigd = true;
+    Hoofdmodule::markSettingsChanged();
     QWidget::mouseMoveEvent(event);
 }
 
