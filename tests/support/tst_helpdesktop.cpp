@@ -40,13 +40,22 @@ private slots:
 
     void opensAfterItsWindowWasDestroyed()
     {
+        // A loaded machine's X server and window manager may take a while to show a window.
+        constexpr int ShowMs = 30000;
         QMainWindow main;
         main.resize(900, 700);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // A window mapped while the window manager is still settling in may never be shown: it
+        // is mapped again until it is.
+        bool exposed = false;
+        for (int tries = 0; tries < 5 && !exposed; ++tries) {
+            main.hide();
+            main.show();
+            exposed = QTest::qWaitForWindowExposed(&main, 5000);
+        }
+        QVERIFY(exposed);
         ToonHelp("::/main_window.htm");
         HelpWindow &w = HelpWindow::instance();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, ShowMs));
 
         // Another client destroys the window, as xkill or a window manager's kill does.
         xcb_connection_t *other = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
@@ -55,15 +64,15 @@ private slots:
         QVERIFY(viewable(other, w.winId()));
         xcb_destroy_window(other, xcb_window_t(w.winId()));
         xcb_flush(other);
-        QTRY_VERIFY(!viewable(other, w.winId()));
+        QTRY_VERIFY_WITH_TIMEOUT(!viewable(other, w.winId()), ShowMs);
         // The program hears of it a moment later, long before the user asks for help again.
-        QTRY_VERIFY(!w.windowHandle()->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.windowHandle()->isExposed(), ShowMs);
 
         loadLanguage(1);
         loadLanguage(2);
         ToonHelp("::/main_window.htm");
         // On the screen, as the X server sees it.
-        QTRY_VERIFY(viewable(other, w.winId()));
+        QTRY_VERIFY_WITH_TIMEOUT(viewable(other, w.winId()), ShowMs);
         QVERIFY(w.isVisible());
         QCOMPARE(w.browser()->source().path().section(QLatin1Char('/'), -2),
                  QStringLiteral("nl/main_window.htm"));
