@@ -615,6 +615,9 @@ int main(int argc, char *argv[])
     ProgramHome home;
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    // A second argument runs only the kinds of line whose name holds it, to look at one closely
+    // (under a profiler, say); the idle and the bad-controller phases are then left out.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QString program = ProgramHome::program();
 
     XDesktop desktop;
@@ -659,7 +662,7 @@ int main(int argc, char *argv[])
     std::printf("load average of the machine at the start: %s over %ld cores\n",
                 qPrintable(loadAverage()), sysconf(_SC_NPROCESSORS_ONLN));
 
-    {
+    if (only.isEmpty()) {
         TappedLine line([](Sim::Simulator &sim) { addControllers(sim, MaxToestellen); }, 38400,
                         "the line");
         if (!line.ok() || !prepare(line, 38400, false))
@@ -719,6 +722,8 @@ int main(int argc, char *argv[])
     };
     QList<Summary> summary;
     for (const Kind &kind : kinds) {
+        if (!kind.name.contains(only))
+            continue;
         TappedLine line(kind.controllers, kind.baud, "the program's line");
         TappedLine bareLine(kind.controllers, kind.baud, "the bare loop's line");
         if (!line.ok() || !bareLine.ok() || !prepare(line, kind.baud, true))
@@ -892,7 +897,7 @@ int main(int argc, char *argv[])
 
     // A controller whose replies are always rejected, first on the line: the first record may
     // wait for its failed exchanges and one long rest, no more.
-    {
+    if (only.isEmpty()) {
         const int baud = 9600;
         TappedLine line(
             [](Sim::Simulator &sim) {
