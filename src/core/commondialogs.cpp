@@ -62,12 +62,8 @@ QString KiesBestandOpenen(const QString &naam, const QString &extensie, int filt
     const QString filter = Taaltekst(215) + QLatin1Char('|') + filterB(extensie, filterTekst);
     const QString chosen = DialogProvider::current().openFileName(
         mainWidget(), Taaltekst(187), startPath(naam), qtFilter(filter, 2));
-    if (chosen.isEmpty()) {
-        LaatsteAntwoord = 2;
-        return QString();
-    }
-    rememberFolder(chosen);
-    LaatsteAntwoord = 1;
+    if (!chosen.isEmpty())
+        rememberFolder(chosen);
     return chosen;
 }
 
@@ -86,8 +82,8 @@ QString KiesBestandOpenenMetFilter(const QString &naam, const QString &extensie,
     return chosen;
 }
 
-QString KiesBestandOpslaan(const QString &naam, const QString &extensie, int filterTekst,
-                           int titelTekst, int vlaggen)
+FileChoice KiesBestandOpslaan(const QString &naam, const QString &extensie, int filterTekst,
+                              int titelTekst, int vlaggen)
 {
     QString filter;
     int selected;
@@ -99,15 +95,14 @@ QString KiesBestandOpslaan(const QString &naam, const QString &extensie, int fil
         filter = filterB(extensie, filterTekst);
         selected = 1;
     }
+    const FileChoice cancelled{QStringLiteral("Untitled") + extensie, false};
     for (;;) {
         // The provider's save dialog asks no overwrite question: callers ask their own.
         const QString chosen = DialogProvider::current().saveFileName(
             mainWidget(), Taaltekst(titelTekst), startPath(naam), qtFilter(filter, selected),
             extensie);
-        if (chosen.isEmpty()) {
-            LaatsteAntwoord = 2;
-            return QStringLiteral("Untitled") + extensie;
-        }
+        if (chosen.isEmpty())
+            return cancelled;
         bool netwerk = false;
         SplitsPad(chosen, &netwerk);
         if (netwerk) {
@@ -115,12 +110,10 @@ QString KiesBestandOpslaan(const QString &naam, const QString &extensie, int fil
                 mainWidget(), Taaltekst(189), MsgBox::RetryCancel | MsgBox::Exclamation, chosen);
             if (answer == MsgBox::Retry)
                 continue;
-            LaatsteAntwoord = 2;
-            return QStringLiteral("Untitled") + extensie;
+            return cancelled;
         }
         rememberFolder(chosen);
-        LaatsteAntwoord = 1;
-        return chosen;
+        return {chosen, true};
     }
 }
 
@@ -168,16 +161,14 @@ bool KiesLettertype(QWidget *object, bool effecten, bool vrijeGrootte)
     return true;
 }
 
-void KiesKleur(qint32 &kleur)
+bool KiesKleur(qint32 &kleur)
 {
     const std::optional<QColor> chosen = DialogProvider::current().chooseColour(
         mainWidget(), KleurNaarQColor(kleur), Taaltekst(175).remove(QLatin1Char('&')));
-    if (!chosen) {
-        LaatsteAntwoord = 2;
-        return;
-    }
+    if (!chosen)
+        return false;
     kleur = QColorNaarKleur(*chosen);
-    LaatsteAntwoord = 1;
+    return true;
 }
 
 void ZetLettertype(QWidget *doel, const QWidget *bron)
@@ -191,16 +182,16 @@ void ZetLettertype(QWidget *doel, const QWidget *bron)
     doel->setPalette(palette);
 }
 
-void VraagBewarenInstellingen(bool *annuleren)
+int VraagBewarenInstellingen(bool *annuleren)
 {
     if (!InstellingenGewijzigd)
-        return;
+        return 0;
     const int answer = DialogProvider::current().messageBox(
         mainWidget(), Taaltekst(183), MsgBox::YesNoCancel | MsgBox::Question,
         InstellingenBestandsnaam);
-    LaatsteAntwoord = qint16(answer);
     if (answer == MsgBox::Yes)
         BewaarInstellingen(InstellingenBestandsnaam);
     else if (answer == MsgBox::Cancel && annuleren)
         *annuleren = true;
+    return answer;
 }

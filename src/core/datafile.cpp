@@ -353,12 +353,11 @@ void VervangVeld(QString &line, int veld, const QString &tekst)
     line = out;
 }
 
-QString BestandUitCommando(const QString &text)
+CommandLineFile BestandUitCommando(const QString &text)
 {
-    LaatsteAntwoord = 1;
     QString name = text.trimmed();
     if (name.isEmpty())
-        return QString();
+        return {};
     if (!name.contains(QLatin1String(".csv"), Qt::CaseInsensitive))
         name += QStringLiteral(".csv");
     const QFileInfo info(name);
@@ -371,9 +370,9 @@ QString BestandUitCommando(const QString &text)
         DialogProvider::current().messageBox(nullptr, Taaltekst(269),
                                              MsgBox::OkOnly | MsgBox::Critical,
                                              QDir::toNativeSeparators(folder));
-        LaatsteAntwoord = 2;
+        return {absolute, false};
     }
-    return absolute;
+    return {absolute, true};
 }
 
 DataLog &DataLog::instance()

@@ -51,9 +51,14 @@ QString dataFileMovedStatus(const QString &name, const QString &movedTo);
 // The status bar's text while the program waits for `name`, which another program holds.
 QString lockWaitStatus(const QString &name);
 
-// The data file named on the command line, as an absolute path (".csv" added when missing).
-// Sets LaatsteMap to its folder; LaatsteAntwoord 2 (after a message) when that folder is missing.
-QString BestandUitCommando(const QString &text);
+// The data file named on the command line, as an absolute path (".csv" added when missing), and
+// whether its folder exists (false after a message: the name is not to be taken). Sets
+// LaatsteMap to its folder.
+struct CommandLineFile {
+    QString path;
+    bool folderExists = true;
+};
+CommandLineFile BestandUitCommando(const QString &text);
 
 // The data file open for appending while logging runs: held between records, and opened again
 // by its name after each one (a "#date#" file moves on to the new day's there); a record goes

@@ -13,17 +13,19 @@
 
 using namespace Hoofdmodule;
 
-void OpenMeetbestand(QString &naam)
+bool OpenMeetbestand(QString &naam)
 {
     const QString chosen = KiesBestandOpenen(naam, QStringLiteral(".csv"), 182);
+    bool loaded = false;
     if (!chosen.isEmpty() && acceptAsDataFile(chosen)) {
-        loadChosenDataFile(chosen);
+        loaded = loadChosenDataFile(chosen);
         naam = chosen;
     }
     WindowHost::current().titleChanged();
+    return loaded;
 }
 
-void loadChosenDataFile(const QString &naam)
+bool loadChosenDataFile(const QString &naam)
 {
     // A file being logged is closed by a load: stop logging first, so no record is lost.
     if (LoggenActief && dataViews().stopVerbinding)
@@ -34,7 +36,7 @@ void loadChosenDataFile(const QString &naam)
     HerstelGrafieken();
     RelatieveTijd = false;
     TijdBasis = QDateTime();
-    LaadMeetbestand();
+    return LaadMeetbestand();
 }
 
 QString freeDataFileName(const QString &naam)

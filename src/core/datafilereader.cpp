@@ -54,13 +54,11 @@ private:
 void readError(const QString &naam)
 {
     WindowHost::current().message(Taaltekst(449), MsgBox::OkOnly | MsgBox::Critical, naam);
-    LaatsteAntwoord = 2;
 }
 
 void notADataFile(const QString &naam)
 {
     WindowHost::current().message(Taaltekst(312), MsgBox::OkOnly | MsgBox::Exclamation, naam);
-    LaatsteAntwoord = 2;
 }
 
 // Blanks every foreign byte of `bytes` in place and notes the lines (counted from 0, by their
@@ -168,13 +166,11 @@ void HerstelGrafieken()
                 views.wisGrafiekGegevens(g);
 }
 
-void LeesMeetbestand(const QString &naam)
+bool LeesMeetbestand(const QString &naam)
 {
     const QString path = VervangDatum(naam);
-    if (naam.isEmpty() || !QFileInfo::exists(path)) {
-        LaatsteAntwoord = 1;
-        return;
-    }
+    if (naam.isEmpty() || !QFileInfo::exists(path))
+        return true;
     AantalRijen = -1;
     HerstelGrafieken();
     AantalRijen = -1;
@@ -379,16 +375,17 @@ void LeesMeetbestand(const QString &naam)
     SluitVoortgang();
     if (failed) {
         readError(naam);
-    } else if (AantalRijen == 0 && unreadTimes > 0) {
+        return false;
+    }
+    if (AantalRijen == 0 && unreadTimes > 0) {
         // Lines with a first field, none of them a time this program reads: say so rather than
         // show an empty table.
         WindowHost::current().message(Taaltekst(506), MsgBox::OkOnly | MsgBox::Exclamation, naam);
-        LaatsteAntwoord = 2;
-    } else {
-        LaatsteAntwoord = 1;
-        if (!cancelled)
-            tellCleaned(naam, skipped, cleaned);
+        return false;
     }
+    if (!cancelled)
+        tellCleaned(naam, skipped, cleaned);
+    return true;
 }
 
 bool acceptAsDataFile(const QString &path)
@@ -413,7 +410,7 @@ void HerlaadTabel()
         MeetTijdstip = stamp;
 }
 
-void LaadMeetbestand()
+bool LaadMeetbestand()
 {
     Hourglass hourglass;
     // Loading replaces the rows that logging appends to: stop logging first (stop record),
@@ -432,12 +429,13 @@ void LaadMeetbestand()
         ZetAlleenLezen(currentDataFile());
         WindowHost::current().titleChanged();
         ZetAntwoord(2);
-        return;
+        return false;
     }
     // Every road that opens a data file comes here, so each one judges it the same way, before
     // a pending working copy is settled.
     ZetAlleenLezen(path);
     const bool exists = !name.isEmpty() && QFileInfo::exists(path);
+    bool read = true;
     if (!name.isEmpty()) {
         AantalRijen = 0;
         // A rewrite's output exists only while an edit runs: one found now was left by a
@@ -447,7 +445,7 @@ void LaadMeetbestand()
         if (exists) {
             bool herladen = false;
             HerstelNieuwBestand(path, herladen, true);
-            LeesMeetbestand(name);
+            read = LeesMeetbestand(name);
             HerInitialiseerGrafieken();
         }
     }
@@ -458,8 +456,9 @@ void LaadMeetbestand()
                                       Taaltekst(187) + QLatin1Char(':'));
         ZetAntwoord(2);
         VerwijderRecentBestand(name);
-        return;
+        return false;
     }
     WindowHost::current().titleChanged();
     ZetAntwoord(1);
+    return read;
 }

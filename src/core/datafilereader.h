@@ -6,19 +6,22 @@
 // Loads the data file named by Meetbestandsnaam ("#date#" expanded): settles a leftover working
 // copy, reads the file and rebuilds the graphs. A plain name without a file is told and taken
 // off the recent-files list (Antwoord 2); a "#date#" name without today's file loads nothing,
-// silently. Logging is stopped first: loading replaces what logging appends to.
-void LaadMeetbestand();
+// silently. Logging is stopped first: loading replaces what logging appends to. Returns false
+// when the file was refused, missing or could not be read (told); true when it was read (to its
+// end, or as far as the user let it) or there was nothing to read.
+bool LaadMeetbestand();
 // Reads the data file into the table and the graphs again, as it now is, without a question
 // and without stopping logging: after the file was changed under them (edits accepted with
 // records carried along, edits kept apart). Logging appends its next record behind the rows.
 void HerlaadTabel();
 // Reads the lines of the file into the table behind a progress window whose Cancel keeps the
-// rows read so far. LaatsteAntwoord: 1 read to the end or cancelled, 2 a read error (told).
+// rows read so far. Returns true when it was read to the end or cancelled (or there is no such
+// file), false after a read error or when no line held a time it can read (told).
 // A stray control byte in a line is read as a blank, wherever it stands (zeros a power loss
 // left at the end of the file are a damaged line like any other); the lines with stray bytes
 // that were skipped (no record) or cleaned (a record read with blanks) are told once, in one
 // message.
-void LeesMeetbestand(const QString &naam);
+bool LeesMeetbestand(const QString &naam);
 // That message for the file `naam`: the file on a line of its own, what it holds, then one line
 // for each count that is not 0, in the singular or the plural.
 QString StrayBytesMessage(const QString &naam, qint64 skipped, qint64 cleaned);

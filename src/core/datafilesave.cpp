@@ -116,14 +116,16 @@ bool SchrijfMeetbestand(const QString &bestandsnaam)
     }
 }
 
-void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
+bool BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
 {
     const QString old = naam;
     QString chosen;
     int result = 4;
     while (result == 4) {
-        chosen = KiesBestandOpslaan(naam, QStringLiteral(".csv"), 182, nieuwBestand ? 284 : 186, 0);
-        if (LaatsteAntwoord == 2) {
+        const FileChoice choice =
+            KiesBestandOpslaan(naam, QStringLiteral(".csv"), 182, nieuwBestand ? 284 : 186, 0);
+        chosen = choice.name;
+        if (!choice.chosen) {
             result = 2;
             break;
         }
@@ -203,5 +205,5 @@ void BewaarMeetbestandAls(QString &naam, bool nieuwBestand)
     if (LoggenActief && !DataLog::instance().isOpen())
         DataLog::instance().open();
     ZetAntwoord(qint16(result));
-    LaatsteAntwoord = qint16(result);
+    return result == 1;
 }

@@ -19,21 +19,19 @@ WindowPlacement StandaardHoofdvenster(const QSizeF &screenTwips)
     return p;
 }
 
-void StandaardInstellingen()
+QDialog::DialogCode StandaardInstellingen()
 {
     WindowHost &host = WindowHost::current();
-    const int answer = host.generalSettingsDialog();
-    LaatsteAntwoord = qint16(answer == 1 ? 1 : 2);
-    if (LaatsteAntwoord != 1)
-        return;
+    if (host.generalSettingsDialog() != QDialog::Accepted)
+        return QDialog::Rejected;
     host.reloadTexts();
     WindowSettings::mainWindow = StandaardHoofdvenster(host.screenTwips());
     host.mainWindowRead();
     host.tileWindows();
     Printerkode::StandaardPrintInstellingen();
-    LaatsteAntwoord = 1;
     BewaarInstellingen(InstellingenBestandsnaam);
     CommInitOverslaan = true;
+    return QDialog::Accepted;
 }
 
 void LeesLettertypeRegister(const QString &section, FontSettings &font, bool terminalForm)

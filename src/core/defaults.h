@@ -5,8 +5,9 @@
 
 // The first start of a configuration: the user fills in the general settings dialog (through
 // WindowHost::generalSettingsDialog), then the main window, the printer and the settings file
-// get their defaults. Leaves 1 (OK) or 2 (Cancel) in LaatsteAntwoord.
-void StandaardInstellingen();
+// get their defaults. Returns the dialog's answer: Rejected when the user cancelled it, and
+// nothing else was done.
+QDialog::DialogCode StandaardInstellingen();
 
 // The main window's first placement: the middle three quarters of the screen (twips).
 WindowPlacement StandaardHoofdvenster(const QSizeF &screenTwips);

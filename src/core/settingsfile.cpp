@@ -816,10 +816,8 @@ int BewaarInstellingenAls(QString &path)
     const QString chosen = DialogProvider::current().saveFileName(
         nullptr, Taaltekst(186), path, filter, InstellingenExtensie.mid(1));
     if (chosen.isEmpty()) {
-        LaatsteAntwoord = 2;
         path = old;
     } else {
-        LaatsteAntwoord = 1;
         LaatsteMap = QFileInfo(chosen).absolutePath();
         const QString absolute = QFileInfo(chosen).absoluteFilePath();
         if (absolute == QFileInfo(old).absoluteFilePath()) {
@@ -830,7 +828,6 @@ int BewaarInstellingenAls(QString &path)
             if (QFileInfo::exists(absolute))
                 answer = WindowHost::current().message(
                     Taaltekst(118), MsgBox::YesNo | MsgBox::Question, fileNameOnly(absolute));
-            LaatsteAntwoord = qint16(answer);
             if (answer == MsgBox::Yes) {
                 // The existing file stays until the new one is written whole over it.
                 path = absolute;
@@ -982,8 +979,7 @@ SettingsReadResult LeesInstellingen(const QString &path)
             grid.setDefaultColumnWidths();
         WindowSettings::table.TabelTonen = true;
         host.tableRead();
-        StandaardInstellingen();
-        if (LaatsteAntwoord == 2)
+        if (StandaardInstellingen() != QDialog::Accepted)
             return SettingsReadResult::Cancelled;
         result = SettingsReadResult::Defaults;
     } else {
@@ -999,7 +995,6 @@ SettingsReadResult LeesInstellingen(const QString &path)
             host.message(Taaltekst(152) + QDir::toNativeSeparators(path) + QStringLiteral("' !\n\n") +
                              file.errorString(),
                          MsgBox::OkOnly | MsgBox::Critical, fileNameOnly(path));
-            LaatsteAntwoord = 2;
             return SettingsReadResult::Unreadable;
         }
         if (!BestandOpCommando)

@@ -59,8 +59,8 @@ bool IsSectieKop(const QString &line);
 // lacks a section the writer always writes (text 509), that ends inside a section or lacks the
 // time of a schedule it sets (text 594), or that holds a value that cannot be what its line
 // holds (a port that is no COM number: text 588), is read as far as it goes, reported as
-// damaged with its section and remembered in SettingsFileState::damagedFile. Sets
-// LaatsteAntwoord to 2 when the start-up must end.
+// damaged with its section and remembered in SettingsFileState::damagedFile. Cancelled and
+// Unreadable end the start-up.
 SettingsReadResult LeesInstellingen(const QString &path);
 // The reading itself, on the file's bytes; returns the always-written section headers that
 // were missing (empty for a whole file). `cutSection`, when given, receives the header of the

@@ -53,7 +53,6 @@ inline QDateTime TijdBasis;                // start of relative time
 inline qint16 GekozenNummer = 0;
 inline qint16 AantalGrafieken = 0;
 inline qint32 AntwoordWachttijd = 15;      // last reply time-out in 100 ms ticks
-inline qint16 LaatsteAntwoord = 0;         // 1 OK, 2 Cancel, or a message-box answer
 
 // Folders and system values filled at start-up.
 inline QString MapDocumenten;

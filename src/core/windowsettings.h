@@ -1,4 +1,5 @@
 #pragma once
+#include <QDialog>
 #include <QFont>
 #include <QSizeF>
 #include <QString>
@@ -156,8 +157,8 @@ public:
     // The main window renews its caption.
     virtual void titleChanged() {}
 
-    // The general settings dialog, shown and waited for; returns 1 (OK) or 2 (Cancel).
-    virtual int generalSettingsDialog() { return 1; }
+    // The general settings dialog, shown and waited for; Accepted after OK.
+    virtual QDialog::DialogCode generalSettingsDialog() { return QDialog::Accepted; }
     virtual void reloadTexts() {}
     virtual void tileWindows() {}
 

@@ -472,8 +472,7 @@ void frmGrafiekInstellen::InstellenAlarmLaagVakken(qint32 kleur)
 void frmGrafiekInstellen::KiesKleurIndienOK(qint32 &kleur)
 {
     qint32 gekozen = kleur;
-    KiesKleur(gekozen);
-    if (LaatsteAntwoord == 1)
+    if (KiesKleur(gekozen))
         kleur = gekozen;
 }
 

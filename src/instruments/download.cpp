@@ -46,9 +46,7 @@ QWidget *vraagOuder()
 
 int systeemVraag(const QString &tekst, int vlaggen, const QString &titel)
 {
-    const int antwoord = DialogProvider::current().messageBox(vraagOuder(), tekst, vlaggen, titel);
-    LaatsteAntwoord = qint16(antwoord);
-    return antwoord;
+    return DialogProvider::current().messageBox(vraagOuder(), tekst, vlaggen, titel);
 }
 
 QString metNaam(int tekst, qint16 slot)

@@ -203,7 +203,7 @@ void mdiQLV2::mnuDataTransfer_Click()
     // data folder itself, and take it for a file "Data" in the folder above.
     if (TransferBestand.isEmpty())
         TransferBestand = QDir(DataMap).absoluteFilePath(QStringLiteral("Untitled.txt"));
-    TransferBestand = KiesBestandOpslaan(TransferBestand, QStringLiteral(".txt"), 216, 186, 0);
+    TransferBestand = KiesBestandOpslaan(TransferBestand, QStringLiteral(".txt"), 216, 186, 0).name;
     // A cancelled dialog still captures, into "Untitled.txt": in the data folder, as every
     // file the program names by itself, not wherever the last dialog left the current folder.
     if (QFileInfo(TransferBestand).isRelative())

@@ -33,8 +33,7 @@ void OpenDataFile(mdiQLV2 &w, const QString &listed)
     QString name = Meetbestandsnaam;
     bool chosen = true;
     if (listed.isEmpty()) {
-        OpenMeetbestand(name);
-        chosen = LaatsteAntwoord == 1;
+        chosen = OpenMeetbestand(name);
     } else {
         name = listed;
         loadChosenDataFile(name);
@@ -69,8 +68,7 @@ void KoppelBestandsmenu(mdiQLV2 &w)
         // A new file is offered a name nothing uses: the data file's own name would put the
         // new run over the old one, and over its edits when their accept failed just now.
         QString name = freeDataFileName(Meetbestandsnaam);
-        BewaarMeetbestandAls(name, true);
-        if (Antwoord() == 1) {
+        if (BewaarMeetbestandAls(name, true)) {
             HerstelGrafieken();
             AantalRijen = 0;
         }

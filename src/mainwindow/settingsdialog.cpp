@@ -457,13 +457,19 @@ frmInstellen *frmInstellen::Tonen(int tab)
     return dialog;
 }
 
-int frmInstellen::TonenEnWachten(int tab)
+QDialog::DialogCode frmInstellen::TonenEnWachten(int tab)
 {
     QPointer<frmInstellen> dialog = Tonen(tab);
+    // Only an OK that was taken closes the dialog with accepted(); every other way out is a
+    // Cancel. The dialog deletes itself as it closes, so its answer is caught on the way.
+    QDialog::DialogCode answer = QDialog::Rejected;
+    const QMetaObject::Connection taken =
+        connect(dialog.data(), &QDialog::accepted, [&answer] { answer = QDialog::Accepted; });
     Pump::until([&] { return !dialog || dialog->Afsluiten; });
     if (dialog && !dialog->Afsluiten)
         dialog->CancelButton_Click(); // the program is ending
-    return LaatsteAntwoord;
+    disconnect(taken);
+    return answer;
 }
 
 void frmInstellen::Form_Load()
@@ -700,13 +706,11 @@ void frmInstellen::OKButton_Click()
         MSHFlexGridController->setFocus();
     const SettingsDialogHooks &h = settingsDialogHooks();
     std::optional<BusyCursor> busy(std::in_place);
-    LaatsteAntwoord = 1;
 
     // Everything is checked before anything changes: a refused OK leaves the program as it was.
     if (cboCommPoort->currentIndex() < 0) {
         busy.reset();
-        LaatsteAntwoord = TonenMelding(Taaltekst(143) + u'!', MsgBox::OkOnly | MsgBox::Exclamation,
-                                       Taaltekst(127));
+        TonenMelding(Taaltekst(143) + u'!', MsgBox::OkOnly | MsgBox::Exclamation, Taaltekst(127));
         refuse(1, cboCommPoort);
         return;
     }
@@ -714,9 +718,8 @@ void frmInstellen::OKButton_Click()
     switch (controle.soort) {
     case ApparaatControle::OngeldigNummer:
         busy.reset();
-        LaatsteAntwoord = TonenMelding(
-            Taaltekst(501).replace(QStringLiteral("##"), QString::number(controle.rij)),
-            MsgBox::OkOnly | MsgBox::Exclamation, Taaltekst(127));
+        TonenMelding(Taaltekst(501).replace(QStringLiteral("##"), QString::number(controle.rij)),
+                     MsgBox::OkOnly | MsgBox::Exclamation, Taaltekst(127));
         refuse(3, MSHFlexGridController);
         MSHFlexGridController->setCurrentCell(controle.rij - 1, 2);
         return;
@@ -730,8 +733,7 @@ void frmInstellen::OKButton_Click()
         return;
     case ApparaatControle::GeenApparaat:
         busy.reset();
-        LaatsteAntwoord = TonenMelding(Taaltekst(142), MsgBox::OkOnly | MsgBox::Exclamation,
-                                       Taaltekst(127));
+        TonenMelding(Taaltekst(142), MsgBox::OkOnly | MsgBox::Exclamation, Taaltekst(127));
         refuse(3, MSHFlexGridController);
         return;
     case ApparaatControle::Goed:
@@ -799,7 +801,6 @@ void frmInstellen::OKButton_Click()
     }
     call(h.rackFonts, bronnen);
     call(h.tableWindow, EigenTabelRijen(bronnen, oudeToestellen, Toestel));
-    LaatsteAntwoord = 1;
 
     if (h.writeSettings)
         h.writeSettings(InstellingenBestandsnaam);
@@ -819,7 +820,6 @@ void frmInstellen::CancelButton_Click()
     if (m_ontladen)
         return;
     const SettingsDialogHooks &h = settingsDialogHooks();
-    LaatsteAntwoord = 2;
     // What the dialog changed before OK goes back.
     MeetInterval = m_interval;
     StartTijd = m_startTijd;

@@ -89,8 +89,8 @@ public:
     // Shows the dialog (a fresh one, or raises the open one) without waiting; `tab` selects a tab
     // (-1: the stored one).
     static frmInstellen *Tonen(int tab = -1);
-    // Shows the dialog and waits until it has closed; returns LaatsteAntwoord (1 OK, 2 Cancel).
-    static int TonenEnWachten(int tab = -1);
+    // Shows the dialog and waits until it has closed; Accepted when it closed with OK.
+    static QDialog::DialogCode TonenEnWachten(int tab = -1);
 
     bool Afsluiten = false;
 

@@ -72,9 +72,9 @@ bool mdiQLV2::MDIForm_Load(const QStringList &arguments)
     // the data file is then the one the settings name, and the title shows that one.
     Meetbestandsnaam.clear();
     if (!opdracht.gegevensbestand.isEmpty()) {
-        const QString naam = BestandUitCommando(opdracht.gegevensbestand);
-        if (LaatsteAntwoord != 2) {
-            Meetbestandsnaam = naam;
+        if (const CommandLineFile bestand = BestandUitCommando(opdracht.gegevensbestand);
+            bestand.folderExists) {
+            Meetbestandsnaam = bestand.path;
             BestandOpCommando = true;
         }
     }

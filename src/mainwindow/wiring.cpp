@@ -202,7 +202,7 @@ public:
     }
     void saveButtonEnabled() override { ActiverenKnopBewaren(); }
     void titleChanged() override { m_w.ZetTitel(); }
-    int generalSettingsDialog() override { return frmInstellen::TonenEnWachten(); }
+    QDialog::DialogCode generalSettingsDialog() override { return frmInstellen::TonenEnWachten(); }
     void reloadTexts() override { m_w.LaadStrings(); }
     void tileWindows() override { mnuWindowTileHorizontal_Click(m_w); }
     QSizeF screenTwips() const override

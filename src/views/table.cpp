@@ -609,20 +609,20 @@ void frmTabel::ToonLijnSelectie()
     }
 }
 
-void frmTabel::VerwijderSelectie()
+int frmTabel::VerwijderSelectie()
 {
     const int t = Tab();
     if (t < 0)
-        return;
+        return 0;
     const qint32 n = Geselecteerd(t);
     if (n < 1 || !BewerkingToegestaan(true) || !QFileInfo::exists(Meetbestandsnaam))
-        return;
+        return 0;
     const QString text = Taaltekst(251) + QString::number(n) + QStringLiteral("\r\n")
                          + Taaltekst(421);
-    LaatsteAntwoord = qint16(WindowHost::current().message(
-        text, MsgBox::YesNo | MsgBox::Exclamation, VerwijderAmpersand(Taaltekst(422), QString())));
-    if (LaatsteAntwoord != MsgBox::Yes)
-        return;
+    const int answer = WindowHost::current().message(
+        text, MsgBox::YesNo | MsgBox::Exclamation, VerwijderAmpersand(Taaltekst(422), QString()));
+    if (answer != MsgBox::Yes)
+        return answer;
     VerwijderSelectiesUitMeetbestand(t);
     const TableEditHooks &hooks = tableEditHooks();
     if (AantalGrafieken > 0 && hooks.hertekenGrafiek)
@@ -630,6 +630,7 @@ void frmTabel::VerwijderSelectie()
             if (GrafiekInGebruik(graph) && !(hooks.isXYRecorder && hooks.isXYRecorder(graph)))
                 hooks.hertekenGrafiek(graph);
     update();
+    return answer;
 }
 
 void frmTabel::VerwijderSelectiesUitMeetbestand(int Mi)

@@ -55,7 +55,9 @@ public:
     // Edits of the current tab's selection; each goes to the working copy of the data file.
     void WissenSelectie();
     void ToonLijnSelectie();
-    void VerwijderSelectie();
+    // Deletes the selected lines after the user's Yes; returns the question's answer (0 when
+    // there was nothing to delete and nothing was asked).
+    int VerwijderSelectie();
     void VerwijderSelectiesUitMeetbestand(int Mi);
     // A mouse button released on grid Index: the left one snaps the selection to value and unit
     // pairs and lets Copy follow it; the right one offers the Edit menu.

@@ -332,13 +332,13 @@ private slots:
         const QString started = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         text.replace(QLatin1Char('@'), m_dir.path());
-        const QString result = BestandUitCommando(text);
+        const CommandLineFile result = BestandUitCommando(text);
         QDir::setCurrent(started);
-        QCOMPARE(result, expected.isEmpty() ? QString() : m_dir.filePath(expected));
-        QCOMPARE(int(LaatsteAntwoord), answer);
+        QCOMPARE(result.path, expected.isEmpty() ? QString() : m_dir.filePath(expected));
+        QCOMPARE(result.folderExists, answer == 1);
         QCOMPARE(dialogs.messageTexts().size(), answer == 2 ? 1 : 0);
         // File dialogs change the current folder later; the name must not depend on it.
-        QVERIFY(result.isEmpty() || QFileInfo(result).isAbsolute());
+        QVERIFY(result.path.isEmpty() || QFileInfo(result.path).isAbsolute());
     }
 
     // A write that fails part-way is cut back off the file, counted and told once without

@@ -66,7 +66,6 @@ private slots:
         TijdBasis = QDateTime();
         LoggenActief = false;
         AlleenLezen = false;
-        LaatsteAntwoord = 0;
         ZetAntwoord(0);
         for (int n = 1; n <= 4; ++n)
             Registry::remove(RegisterNaam, QStringLiteral("Recent Files"),
@@ -117,9 +116,8 @@ private slots:
         configureT542Slots(valid);
         ScriptedDialogProvider dialogs;
         Meetbestandsnaam = fixture(file);
-        LaadMeetbestand();
+        QVERIFY(LaadMeetbestand());
         QCOMPARE(AantalRijen, rows);
-        QCOMPARE(LaatsteAntwoord, qint16(1));
         QCOMPARE(Antwoord(), qint16(1));
         QVERIFY(dialogs.requests().isEmpty());
         QVERIFY(!LadenBezig);
@@ -160,13 +158,13 @@ private slots:
         });
         cancel.start();
         Meetbestandsnaam = path;
-        LaadMeetbestand();
+        const bool read = LaadMeetbestand();
         cancel.stop();
         QVERIFY(sawWindow);
         QCOMPARE(caption, path);
         QVERIFY2(AantalRijen >= 10000 && AantalRijen < 20000, qPrintable(QString::number(AantalRijen)));
         QVERIFY(AfbrekenLaden);
-        QCOMPARE(LaatsteAntwoord, qint16(1));
+        QVERIFY(read);
         QVERIFY(!FrmVoortgang::isLoaded());
         QVERIFY(!LadenBezig);
         // Every row counted is in the table, in file order, and none after it.
@@ -277,9 +275,8 @@ private slots:
         QLocale::setDefault(read);
         ScriptedDialogProvider dialogs;
         Meetbestandsnaam = path;
-        LaadMeetbestand();
+        QVERIFY(LaadMeetbestand());
         QVERIFY(dialogs.requests().isEmpty());
-        QCOMPARE(LaatsteAntwoord, qint16(1));
         QCOMPARE(AantalRijen, times.size());
         const GridData &g = m_tabel->MSHFlexGrid(0)->data();
         for (int i = 0; i < times.size(); ++i)
@@ -295,9 +292,8 @@ private slots:
                                  "\"05.01.2026 09:00:01\",\"2\"\r\n"));
         ScriptedDialogProvider dialogs;
         Meetbestandsnaam = path;
-        LaadMeetbestand();
+        QVERIFY(!LaadMeetbestand());
         QCOMPARE(AantalRijen, 0);
-        QCOMPARE(LaatsteAntwoord, qint16(2));
         QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(506)});
         QVERIFY(!Taaltekst(506).isEmpty());
     }
@@ -394,7 +390,7 @@ private slots:
         ScriptedDialogProvider dialogs;
         dialogs.answerFile(path);
         QString naam = Meetbestandsnaam;
-        OpenMeetbestand(naam);
+        QCOMPARE(OpenMeetbestand(naam), !refused);
         QCOMPARE(Meetbestandsnaam, refused ? old : path);
         QCOMPARE(dialogs.messageTexts().contains(Taaltekst(312)), refused);
         QCOMPARE(readAllOrMissing(path), bytes);
@@ -486,9 +482,8 @@ private slots:
         ScriptedDialogProvider dialogs;
         Meetbestandsnaam = path;
         for (int load = 0; load < 2; ++load) {
-            LaadMeetbestand();
+            QVERIFY(LaadMeetbestand());
             QCOMPARE(Antwoord(), qint16(1));
-            QCOMPARE(LaatsteAntwoord, qint16(1));
             QCOMPARE(AantalRijen, remarks.size());
             for (int r = 0; r < remarks.size(); ++r)
                 QCOMPARE(cell(1, r + 1, KolomOpmerking), remarks[r]);
@@ -549,8 +544,7 @@ private slots:
         // A folder exists but cannot be read as a file.
         const QString path = m_dir.filePath("folder.csv");
         QVERIFY(QDir().mkpath(path));
-        LeesMeetbestand(path);
-        QCOMPARE(LaatsteAntwoord, qint16(2));
+        QVERIFY(!LeesMeetbestand(path));
         QCOMPARE(dialogs.messageTexts(),
                  QStringList{"An error is encountered when reading this data file!"});
         QVERIFY(!LadenBezig);

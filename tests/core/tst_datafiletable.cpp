@@ -221,9 +221,9 @@ private slots:
         dataViews().tabel = &tabel;
         dataViews().tonenMeting = [](qint16) {}; // the table alone is compared
         tabel.StelTabelIn(true);
-        LeesMeetbestand(path);
+        const bool read = LeesMeetbestand(path);
         dataViews() = DataViews();
-        QCOMPARE(LaatsteAntwoord, qint16(1));
+        QVERIFY(read);
 
         const QByteArray text = tableText(tabel);
         const QByteArray dump = qEnvironmentVariable("QLV2_TABLE_DUMP").toLocal8Bit();

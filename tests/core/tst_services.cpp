@@ -214,7 +214,6 @@ private slots:
         ScriptedDialogProvider dialogs;
         dialogs.answerFile(path);
         QCOMPARE(KiesBestandOpenen("x.csv", ".csv", 182), path);
-        QCOMPARE(LaatsteAntwoord, qint16(1));
         QCOMPARE(LaatsteMap, m_dir.path());
         QCOMPARE(dialogs.requests()[0].title, Taaltekst(187));
         // Choosing only names the file; File > Open, which opens it as the data file, sets the
@@ -231,10 +230,9 @@ private slots:
     {
         ScriptedDialogProvider dialogs;
         QCOMPARE(KiesBestandOpenen("x.csv", ".csv", 182), QString());
-        QCOMPARE(LaatsteAntwoord, qint16(2));
         QString name = "/keep/this.csv";
         Meetbestandsnaam = name;
-        OpenMeetbestand(name);
+        QVERIFY(!OpenMeetbestand(name));
         QCOMPARE(Meetbestandsnaam, QStringLiteral("/keep/this.csv"));
     }
 
@@ -253,17 +251,17 @@ private slots:
         dialogs.answerMessage(answer);
         dialogs.answerFile(m_dir.filePath("local.csv"));
         AlleenLezen = true;
-        const QString chosen = KiesBestandOpslaan("run.csv", ".csv", 182, 186, 0);
+        const FileChoice chosen = KiesBestandOpslaan("run.csv", ".csv", 182, 186, 0);
         QCOMPARE(dialogs.messageTexts(), QStringList{Taaltekst(189)});
         if (answer == MsgBox::Retry) {
-            QCOMPARE(chosen, m_dir.filePath("local.csv"));
-            QCOMPARE(LaatsteAntwoord, qint16(1));
+            QCOMPARE(chosen.name, m_dir.filePath("local.csv"));
+            QVERIFY(chosen.chosen);
             // The dialog names a file, it does not open one: the data's read-only state is
             // left to whoever takes the name as the data file (Data > Transfer does not).
             QVERIFY(AlleenLezen);
         } else {
-            QCOMPARE(chosen, QStringLiteral("Untitled.csv"));
-            QCOMPARE(LaatsteAntwoord, qint16(2));
+            QCOMPARE(chosen.name, QStringLiteral("Untitled.csv"));
+            QVERIFY(!chosen.chosen);
         }
     }
 
@@ -273,12 +271,10 @@ private slots:
         dialogs.answerColour(QColor(1, 2, 3));
         dialogs.answerColour(std::nullopt);
         qint32 kleur = 0xFF0000; // blue
-        KiesKleur(kleur);
+        QVERIFY(KiesKleur(kleur));
         QCOMPARE(kleur, 1 + 2 * 256 + 3 * 65536);
-        QCOMPARE(LaatsteAntwoord, qint16(1));
-        KiesKleur(kleur);
+        QVERIFY(!KiesKleur(kleur));
         QCOMPARE(kleur, 1 + 2 * 256 + 3 * 65536);
-        QCOMPARE(LaatsteAntwoord, qint16(2));
         QCOMPARE(RoodDeel(kleur), 1);
         QCOMPARE(GroenDeel(kleur), 2);
         QCOMPARE(BlauwDeel(kleur), 3);
@@ -368,13 +364,12 @@ private slots:
         dialogs.answerMessage(answer);
         InstellingenGewijzigd = changed;
         bool cancel = false;
-        VraagBewarenInstellingen(&cancel);
+        const int given = VraagBewarenInstellingen(&cancel);
         QCOMPARE(cancel, cancelled);
         QCOMPARE(dialogs.requests().size(), changed ? 1 : 0);
-        if (changed) {
+        QCOMPARE(given, changed ? answer : 0);
+        if (changed)
             QCOMPARE(dialogs.requests()[0].flags, MsgBox::YesNoCancel | MsgBox::Question);
-            QCOMPARE(LaatsteAntwoord, qint16(answer));
-        }
     }
 
     void recentFiles()

@@ -33,14 +33,14 @@ public:
     ~TestHost() override { WindowHost::install(nullptr); }
     QSizeF screenTwips() const override { return {28800, 16200}; }
     QSizeF mainClientTwips() const override { return {27000, 14000}; }
-    int generalSettingsDialog() override
+    QDialog::DialogCode generalSettingsDialog() override
     {
         ++dialogs;
         return dialogAnswer;
     }
     void graphRead(int g) override { graphsRead << g; }
     void deviceRead(int d) override { devicesRead << d; }
-    int dialogAnswer = 1;
+    QDialog::DialogCode dialogAnswer = QDialog::Accepted;
     int dialogs = 0;
     QList<int> graphsRead;
     QList<int> devicesRead;
@@ -66,7 +66,6 @@ void resetAll()
     BestandOpCommando = false;
     InstellingenGewijzigd = false;
     CommInitOverslaan = false;
-    LaatsteAntwoord = 0;
     TaalIndex = 0;
     qint16 english = 0;
     LaadTaal(english);
@@ -836,29 +835,27 @@ private slots:
 
     void firstStart_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("OK") << 1;
-        QTest::newRow("Cancel") << 2;
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
     }
     void firstStart()
     {
-        QFETCH(int, answer);
+        QFETCH(bool, accept);
         TestHost host;
         ScriptedDialogProvider dialogs;
-        host.dialogAnswer = answer;
+        host.dialogAnswer = accept ? QDialog::Accepted : QDialog::Rejected;
         InstellingenBestandsnaam = m_dir.filePath(QStringLiteral("first.cfg"));
         QFile::remove(InstellingenBestandsnaam);
         const SettingsReadResult result = LeesInstellingen(InstellingenBestandsnaam);
         QCOMPARE(host.dialogs, 1);
-        if (answer == 2) {
+        if (!accept) {
             QCOMPARE(result, SettingsReadResult::Cancelled);
-            QCOMPARE(LaatsteAntwoord, qint16(2));
             QVERIFY(!QFile::exists(InstellingenBestandsnaam));
             QVERIFY(!CommInitOverslaan);
             return;
         }
         QCOMPARE(result, SettingsReadResult::Defaults);
-        QCOMPARE(LaatsteAntwoord, qint16(1));
         QVERIFY(QFile::exists(InstellingenBestandsnaam));
         QVERIFY(CommInitOverslaan);
         QCOMPARE(WindowSettings::mainWindow, (WindowPlacement{0, 2025, 3600, 12150, 21600}));
@@ -877,7 +874,6 @@ private slots:
         QVERIFY(QDir().mkpath(path));
         SeriePoort = QStringLiteral("COM9");
         QCOMPARE(LeesInstellingen(path), SettingsReadResult::Unreadable);
-        QCOMPARE(LaatsteAntwoord, qint16(2));
         QCOMPARE(host.dialogs, 0);
         QCOMPARE(SeriePoort, QStringLiteral("COM9"));
         QCOMPARE(dialogs.messageTexts().size(), 1);

@@ -57,7 +57,7 @@ QList<SlotPicture> slotTable()
 // The first start asks the dialog through the window host, as the main window will.
 class DialogHost : public WindowHost {
 public:
-    int generalSettingsDialog() override { return frmInstellen::TonenEnWachten(); }
+    QDialog::DialogCode generalSettingsDialog() override { return frmInstellen::TonenEnWachten(); }
 };
 
 void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
@@ -149,7 +149,6 @@ private slots:
         MetenActief = true;
         LoggenActief = false;
         Bezig = false;
-        LaatsteAntwoord = 0;
         m_closeFiles = m_reopened = m_mainTexts = 0;
         m_racks.clear();
         m_port.setPortName(m_pty.slavePath());
@@ -191,6 +190,8 @@ private slots:
 
         QPointer<frmInstellen> d = frmInstellen::Tonen();
         QVERIFY(d);
+        // What a caller waiting for the dialog takes as its answer: accepted() is OK.
+        QSignalSpy accepted(d.data(), &QDialog::accepted);
         QVERIFY(!MetenActief);
         QVERIFY(!LoggenActief);
         QVERIFY(Bezig);
@@ -214,7 +215,7 @@ private slots:
             QTest::keyClick(d, Qt::Key_Escape);
 
         QVERIFY(!frmInstellen::geopend());
-        QCOMPARE(int(LaatsteAntwoord), closeBy == QLatin1String("ok") ? 1 : 2);
+        QCOMPARE(accepted.count(), closeBy == QLatin1String("ok") ? 1 : 0);
         QCOMPARE(MetenActief, meten);
         QCOMPARE(LoggenActief, loggen);
         QCOMPARE(Bezig, bezig);
@@ -409,6 +410,7 @@ private slots:
     void okAppliesAndWritesTheSettingsFile()
     {
         QPointer<frmInstellen> d = frmInstellen::Tonen();
+        QSignalSpy accepted(d.data(), &QDialog::accepted);
         d->cboBaudrate->setCurrentIndex(3); // 19200
         d->CheckLoadFile->setChecked(true);
         d->SSTab->setCurrentIndex(3);
@@ -417,7 +419,7 @@ private slots:
         d->commitCell(3, 1, QStringLiteral("T552"));
         d->OKButton->click();
         QVERIFY(!frmInstellen::geopend());
-        QCOMPARE(int(LaatsteAntwoord), 1);
+        QCOMPARE(accepted.count(), 1);
         QCOMPARE(Baudrate, QStringLiteral("19200"));
         QVERIFY(LaadBestand);
         QCOMPARE(Registry::read(RegisterNaam, "Settings", "TabConfiguration"), QStringLiteral("3"));
@@ -467,6 +469,7 @@ private slots:
         QFETCH(QString, closeBy);
         const auto slotsBefore = slotTable();
         QPointer<frmInstellen> d = frmInstellen::Tonen();
+        QSignalSpy accepted(d.data(), &QDialog::accepted);
         d->SSTab->setCurrentIndex(0);
         d->TextTijdsinterval->setValue(300); // live, until Cancel
         d->cboBaudrate->setCurrentIndex(4);
@@ -509,7 +512,7 @@ private slots:
         else
             d->CancelButton->click();
         QVERIFY(!frmInstellen::geopend());
-        QCOMPARE(int(LaatsteAntwoord), 2);
+        QCOMPARE(accepted.count(), 0);
         QCOMPARE(slotTable(), slotsBefore);
         QCOMPARE(MeetInterval, 60);
         QCOMPARE(SeriePoort, QStringLiteral("COM7"));
@@ -633,10 +636,10 @@ private slots:
             d->commitCell(1, 1, QStringLiteral("T512"));
             d->OKButton->click();
         });
-        StandaardInstellingen();
+        const QDialog::DialogCode answer = StandaardInstellingen();
         WindowHost::install(nullptr);
         QVERIFY(seen);
-        QCOMPARE(int(LaatsteAntwoord), accept ? 1 : 2);
+        QCOMPARE(answer, accept ? QDialog::Accepted : QDialog::Rejected);
         QCOMPARE(QFile::exists(settingsPath()), accept);
         QCOMPARE(CommInitOverslaan, accept);
         QCOMPARE(Toestel[1].Type, accept ? QStringLiteral("T512") : QString());

@@ -28,8 +28,6 @@ GraphFixture::GraphFixture()
     LadenBezig = false;
     RelatieveTijd = false;
     WindowSettings::reset();
-    graphSettingsDialogHook() = nullptr;
-    graphDirectPrintHook() = nullptr;
     configureSlot(1, 2);
     table = std::make_unique<frmTabel>();
     table->StelTabelIn(true);

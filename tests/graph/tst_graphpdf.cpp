@@ -69,9 +69,6 @@ private slots:
     {
         QVERIFY(home.isValid());
         RegisterNaam = QStringLiteral("QLV2-GRAPHPDF");
-        // No printer on the system: the PDF file is the printer, as on the tester's machine.
-        Printerkode::printDialogHooks().printers = [] { return QStringList(); };
-        Printerkode::printDialogHooks().standaardPrinter = [] { return QString(); };
     }
 
     void pageOfLinesAndText_data()
@@ -94,6 +91,10 @@ private slots:
         Meetbestandsnaam = folder.filePath(QStringLiteral("kiln.csv"));
         ScriptedDialogProvider dialogs;
         GraphFixture f;
+        // No printer on the system: the PDF file is the printer, as on the tester's machine.
+        // Installed after the fixture, which starts from empty hooks.
+        Printerkode::printDialogHooks().printers = [] { return QStringList(); };
+        Printerkode::printDialogHooks().standaardPrinter = [] { return QString(); };
         f.configureSlot(1, 4);
         ManualClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 0, 0)));
         Clock::install(&clock);

@@ -55,7 +55,6 @@ QByteArray valueOf(int idno, int channel)
 
 void LinePauses::cleanup()
 {
-    pollHooks() = PollHooks();
     resetLoop();
     Baudrate = QStringLiteral("9600");
 }

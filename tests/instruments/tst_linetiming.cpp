@@ -46,7 +46,6 @@ class TestLineTiming : public QObject {
 private slots:
     void cleanup()
     {
-        pollHooks() = PollHooks();
         resetLoop();
         Baudrate = QStringLiteral("9600");
     }

@@ -51,7 +51,6 @@ class TestReplyTries : public QObject {
 private slots:
     void cleanup()
     {
-        pollHooks() = PollHooks();
         resetLoop();
         Baudrate = QStringLiteral("9600");
     }

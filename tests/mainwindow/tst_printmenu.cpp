@@ -100,6 +100,7 @@ private slots:
     // Each test has a data folder of its own, and only the PDF file to print on.
     void init()
     {
+        resetSharedState();
         m_dir = std::make_unique<QTemporaryDir>();
         DataMap = m_dir->path();
         Meetbestandsnaam = inDir(QStringLiteral("run.csv"));
@@ -254,7 +255,6 @@ private slots:
     {
         ScriptedDialogProvider dialogs;
 
-        resetSharedState();
         SettingsFileBuilder saved;
         GraphSettings &g = saved.graph(1);
         g.caption = QStringLiteral("Weighing");

@@ -2,12 +2,24 @@
 // What every test folder shares: a home of the test's own, one reset of the program's shared
 // state, the settings file the user would have saved for a simulated line, and a folder for the
 // pictures tests take of their windows.
+#include "core/safefile.h"
+#include "core/services.h"
 #include "core/shared.h"
 #include "core/slots.h"
+#include "graph/graphwindow.h"
 #include "instruments/connection.h"
+#include "instruments/controllerdialog.h"
+#include "instruments/pollloop.h"
+#include "mainwindow/menucommands.h"
+#include "mainwindow/settingsdialog.h"
 #include "platform/pump.h"
 #include "platform/serialport.h"
+#include "printing/printdialog.h"
+#include "printing/printrun.h"
+#include "support/mainlink.h"
+#include "support/wrappers.h"
 #include "testkit/settingsbuilder.h"
+#include "views/tableedits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,8 +71,9 @@ private:
 
 // The program's shared state as before a start: no controllers in the slot table, nothing
 // measuring, logging or busy, no stop or reload asked, no rows in the table and no graph windows
-// counted, no data file named on the command line, and the pump not ending. A test that leaves
-// any of this behind would hand it to the next one, so every test starts from here.
+// counted, no data file named on the command line, the pump not ending, and every hook table
+// empty, as before a main window wires it. A test that leaves any of this behind would hand it
+// to the next one, so every test starts from here; a test installs its own hooks after it.
 inline void resetSharedState()
 {
     using namespace Hoofdmodule;
@@ -72,6 +85,21 @@ inline void resetSharedState()
     AantalGrafieken = 0;
     // What the line remembers of earlier exchanges (the rest they are owed).
     InstrumentConnection::current().forgetLine();
+    // Each table's defaults are its empty hooks.
+    pollHooks() = PollHooks{};
+    settingsDialogHooks() = SettingsDialogHooks{};
+    controllerDialogHooks() = ControllerDialogHooks{};
+    menuHooks() = MenuHooks{};
+    tableEditHooks() = TableEditHooks{};
+    dataViews() = DataViews{};
+    graphSettingsDialogHook() = {};
+    graphDirectPrintHook() = {};
+    Printerkode::printDialogHooks() = Printerkode::PrintDialogHooks{};
+    Printerkode::printRunHooks() = Printerkode::PrintRunHooks{};
+    // The single hooks a main window installs, which would outlive it.
+    SafeFile::setLockWaitWatcher({});
+    MainLink::setBlankMessagePanel({});
+    setSystemInfoViewer({});
 }
 
 // Writes the settings file: port 9 at 9600 baud with these controllers, a record every interval

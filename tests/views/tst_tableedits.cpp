@@ -154,8 +154,7 @@ class TestTableEdits : public QObject {
         dataViews().tabel = &table;
         dataViews().tonenMeting = [](qint16) {};
         table.StelTabelIn(true);
-        LeesMeetbestand(path);
-        QCOMPARE(LaatsteAntwoord, qint16(1));
+        QVERIFY(LeesMeetbestand(path));
     }
 
 private slots:
@@ -592,7 +591,7 @@ private slots:
         ScriptedDialogProvider boxes;
         boxes.answerMessage(MsgBox::No);
         select(table, 0, 4, 2, 3, 4);
-        table.VerwijderSelectie();
+        const int answer = table.VerwijderSelectie();
         QCOMPARE(boxes.requests().size(), 1);
         const auto question = boxes.requests().first();
         const QString text = QStringLiteral(
@@ -602,7 +601,7 @@ private slots:
         QCOMPARE(question.text, text);
         QCOMPARE(question.flags, MsgBox::YesNo | MsgBox::Exclamation);
         QCOMPARE(question.title, QStringLiteral("Delete selected lines"));
-        QCOMPARE(LaatsteAntwoord, qint16(MsgBox::No));
+        QCOMPARE(answer, MsgBox::No);
         QVERIFY(!QFileInfo::exists(WerkkopieNaam(Meetbestandsnaam)));
         QCOMPARE(table.MSHFlexGrid(0)->data().textMatrix(3, 3), QStringLiteral("2.1"));
 
