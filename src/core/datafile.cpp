@@ -669,8 +669,9 @@ bool DataLog::SchrijfMeting(const QString &tekst, int slot)
         }
     } else if (m_failing && m_unwritten > 0) {
         // Records are written again after some were not: the user coming back to the
-        // program should see when, and how many are missing.
-        m_resumedAt = Clock::current().now();
+        // program should see when, and how many are missing. When is the time the record
+        // written again bears, so that the note and the file agree.
+        m_resumedAt = MeetTijdstip.isValid() ? MeetTijdstip : Clock::current().now();
         emit writingResumed(m_unwritten);
     }
     lock.release();

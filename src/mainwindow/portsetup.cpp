@@ -82,6 +82,13 @@ void mdiQLV2::lineLost()
     // command to one controller tells it itself, and an idle line is for the status bar.
     const bool inUse = MetenActief || LoggenActief;
     m_lineGone = true;
+    // A record that fell due before the loss, waiting for its cycle, holds the readings read
+    // until then: it is written before the loss makes them count as failed reads. (Inside a
+    // record's write no other record waits.)
+    if (LoggenActief && m_recordPending && !RecordWriteRunning()) {
+        takeRecord();
+        VerwerkenLegeMeting(QString());
+    }
     // The exchange under way is cut short and no reading counts as live any more.
     LineLost();
     // A run ends with its stop record, now rather than at a tick that finds the port closed;

@@ -303,6 +303,8 @@ private slots:
         QCOMPARE(counts.last().first().toInt(), 1);
         // Writing resumed is known, with the records missing, once the next record lands.
         QCOMPARE(resumedAfter, (QList<bool>{false, false, true}));
+        // At the time of the record written again, as the file shows it.
+        QCOMPARE(log.resumedAt(), QDateTime(QDate(2026, 1, 5), QTime(9, 0, 2)));
         QCOMPARE(resumed.size(), 1);
         QCOMPARE(resumed.first().first().toInt(), 1);
         QCOMPARE(dialogs.requests().size(), 1);

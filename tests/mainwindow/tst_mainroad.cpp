@@ -444,6 +444,51 @@ private slots:
         QVERIFY(!lines.last().contains("0.00"));
     }
 
+    // The line goes away while a record is due and waits for its cycle: the record keeps the
+    // readings read before the loss, not the read errors the loss marks afterwards.
+    void recordDueAtTheLossKeepsItsReadings()
+    {
+        Sim::Simulator sim;
+        QVERIFY(sim.start());
+        // A slow reply: three lines 900 ms apart, so a record waits long for its cycle.
+        Sim::Controller &slow = sim.add("T574", 50, 2);
+        slow.secondValues = false;
+        slow.linePauseMs = 900;
+        slow.channel[0].value = "7.10";
+        slow.channel[1].value = "8.20";
+        SerialPortTable::bind(9, sim.devicePath());
+        writeSettings({{.slot = 1, .type = "T574", .idno = 50, .channels = 2}}, true);
+
+        ScriptedDialogProvider dialogs;
+        dialogs.answerMessage(MsgBox::No); // do not save the settings at the close
+        ProgramWindow window;
+        QTimer driver;
+        int step = 0;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (step == 0 && AantalRijen >= 1 && window.recordDue()) {
+                step = 1;
+                sim.hangUp();
+            } else if (step == 1 && !LoggenActief) {
+                step = 2;
+                window.mnuFileExit_Click();
+            }
+        });
+        driver.start(20);
+        QTimer::singleShot(60000, &window, [&window] { window.mnuFileExit_Click(); });
+        QVERIFY(window.MDIForm_Load({}));
+        QCOMPARE(step, 2);
+
+        QFile file(home.dataFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = Cp1252::decode(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        // The header, the records before the loss, the one due at it, and the stop record.
+        QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
+        for (const QString &record : lines.mid(1, lines.size() - 2)) {
+            QVERIFY2(record.contains("7.10") && record.contains("8.20"), qPrintable(record));
+            QVERIFY2(!record.contains(Taaltekst(294)), qPrintable(record));
+        }
+    }
+
     // A line lost while polling: every rack window shows at once that it has no live reading,
     // as after failed reads, and no stale value reaches a record; once polling reads again
     // (the user switches Measure on and starts a run on the line that came back) the readings
