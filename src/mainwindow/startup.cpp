@@ -8,6 +8,8 @@
 #include "mainwindow/commandline.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/menucommands.h"
+#include "mainwindow/wiring.h"
+#include "views/table.h"
 #include "platform/dialogs.h"
 #include "platform/pump.h"
 #include "platform/registry.h"
@@ -206,6 +208,10 @@ void mdiQLV2::MDIForm_Unload()
     // Every wait returns at once, boxes answer Cancel and the loops unwind to main().
     Pump::setEnding(true);
     if (!m_declinedSecondCopy) {
+        // The table goes with the program, not by a close of its own: it stores its tab all
+        // the same.
+        if (frmTabel *tabel = TabelVenster())
+            tabel->BewaarTab();
         const QDir folder(resourceFolder());
         for (const QString &name : folder.entryList({QStringLiteral("tmp~*")}, QDir::Files))
             QFile::remove(folder.filePath(name));

@@ -685,10 +685,15 @@ QWidget *frmTabel::container() const
     return const_cast<frmTabel *>(this);
 }
 
-void frmTabel::closeEvent(QCloseEvent *event)
+void frmTabel::BewaarTab() const
 {
     Registry::write(RegisterNaam, QStringLiteral("Table"), QStringLiteral("Tab"),
                     QString::number(Tab()));
+}
+
+void frmTabel::closeEvent(QCloseEvent *event)
+{
+    BewaarTab();
     if (m_allowClose) {
         event->accept();
         return;

@@ -75,6 +75,9 @@ public:
     QTabBar *SSTab() const { return m_tabs; }
     int Tab() const override;
     void setTab(int tab);
+    // Stores the tab shown for the next start: when the window is closed, and when the
+    // program ends with the window still there.
+    void BewaarTab() const;
 
     void setAfsluitenToegestaan(bool allowed) { m_allowClose = allowed; }
 

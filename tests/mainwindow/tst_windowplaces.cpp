@@ -406,7 +406,8 @@ private slots:
 
     // A plain start with rack windows and the table in the settings file: the settings count
     // as unchanged, so closing asks nothing. The toolbar's menu item shows the toolbar's
-    // state, and the table shows the tab it showed when it was last closed.
+    // state, and the table shows the tab it showed when it was last closed; the program's
+    // close stores the tab it shows then for the next start.
     void plainStart()
     {
         Sim::Simulator sim;
@@ -434,9 +435,11 @@ private slots:
             for (int d = 1; d <= 3; ++d)
                 racksShown += RackVenster.bestaand(d) && RackVenster.bestaand(d)->isVisible();
             terminalShown = frmTerminal::instance()->isVisible();
+            TabelVenster()->setTab(1);
             window.close();
         });
         QVERIFY(window.MDIForm_Load({}));
+        QCOMPARE(Registry::read("QLV2-CFG", "Table", "Tab"), QStringLiteral("1"));
         QCOMPARE(racksShown, 3);
         QVERIFY(terminalShown);
         QCOMPARE(tab, 2);
