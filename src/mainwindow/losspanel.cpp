@@ -6,6 +6,7 @@
 #include "platform/datetimetext.h"
 #include "support/language.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 
 namespace {
 
+const QString LossPartSeparator = QStringLiteral(" | ");
 LossState state;
 QPointer<QLabel> panel;
 
@@ -22,10 +24,15 @@ void show()
         return;
     const QString text = LossText(state);
     panel->setText(text);
-    // Read whole: the other panels give way to it, and where the window is too narrow for
-    // that, its tool tip holds it.
+    // What holds now, the note's first part, is kept whole: the other panels give way to it
+    // as far as they can. The rest shows where the window has room for it, and the tool tip
+    // holds it all. A panel wider than the window would push the others, and itself, out of
+    // the window.
     panel->setToolTip(text);
-    panel->setMinimumWidth(panel->sizeHint().width());
+    const QString first = text.section(LossPartSeparator, 0, 0);
+    const QFontMetrics metrics = panel->fontMetrics();
+    panel->setMinimumWidth(panel->sizeHint().width() - metrics.horizontalAdvance(text)
+                           + metrics.horizontalAdvance(first));
     panel->setVisible(!text.isEmpty());
 }
 
@@ -43,7 +50,7 @@ QString LossText(const LossState &s)
         text.replace(QLatin1Char('#'), DateTimeText::format(s.resumedAt));
         parts << text;
     }
-    return parts.join(QStringLiteral(" | "));
+    return parts.join(LossPartSeparator);
 }
 
 void KoppelVerliesPaneel(mdiQLV2 &w)
@@ -53,8 +60,9 @@ void KoppelVerliesPaneel(mdiQLV2 &w)
     label->setObjectName(QStringLiteral("Loss"));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->hide();
-    // Permanent: a message shown over the status bar's panels leaves this one in view.
-    w.statusBar()->addPermanentWidget(label);
+    // Permanent: a message shown over the status bar's panels leaves this one in view. It
+    // shares the room left with the message panel.
+    w.statusBar()->addPermanentWidget(label, 1);
     panel = label;
 
     DataLog &log = DataLog::instance();

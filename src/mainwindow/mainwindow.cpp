@@ -286,8 +286,11 @@ void mdiQLV2::showPanelText(const QString &key, const QString &text)
         return;
     const bool sameLength = p->text().size() == text.size();
     p->setText(text);
-    if (p->minimumWidth() != p->maximumWidth())
+    if (p->minimumWidth() != p->maximumWidth()) {
+        // A panel that shares the status bar's width may be too narrow for its text.
+        p->setToolTip(text);
         return;
+    }
     // A clock panel keeps the height the status bar gave it once shown, and grows wider for a
     // longer text (a connection of days), never narrower.
     if (p->isVisible() && p->minimumHeight() != p->maximumHeight())

@@ -1,6 +1,12 @@
+#include "core/datafile.h"
 #include "mainwindow/losspanel.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/datetimetext.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
+
+#include <QLabel>
+#include <QStatusBar>
 
 #include <QtTest>
 
@@ -53,6 +59,48 @@ private slots:
         qint16 english = 0;
         LaadTaal(english);
         QCOMPARE(text, expected.isEmpty() ? QString() : expected.arg(DateTimeText::format(moment)));
+    }
+
+    // In a window of the program's first size the note of a lost line and of records missing
+    // stays in the window: what holds now is read whole, the other panels keep their texts,
+    // and what does not fit is in the tool tips.
+    void panelsStayInANarrowWindow()
+    {
+        TestHome home(QStringLiteral("QLV2-PORTS-losspanel"));
+        qint16 english = 0;
+        LaadTaal(english);
+        mdiQLV2 w;
+        KoppelVerliesPaneel(w);
+        w.resize(1100, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setPanelText(QStringLiteral("Settings"), QStringLiteral("Check 'COM200' or select other port!"));
+        w.setPanelText(QStringLiteral("Connect"), Taaltekst(150));
+        const QString printed = QStringLiteral(
+            "Printed to /home/someone/Documents/Marquel/QLV-2/Data/Untitled-261212-161754.pdf");
+        w.setPanelText(QStringLiteral("Message"), printed);
+        emit DataLog::instance().unwrittenRecordsChanged(28);
+        emit DataLog::instance().writingResumed(28);
+        VerliesLijnTijdensLoggen();
+        QTRY_VERIFY(w.findChild<QLabel *>(QStringLiteral("Loss"))->isVisible());
+        QApplication::processEvents();
+
+        auto *loss = w.findChild<QLabel *>(QStringLiteral("Loss"));
+        const QString lost = loss->text().section(QStringLiteral(" | "), 0, 0);
+        QVERIFY2(loss->text().endsWith(QStringLiteral(": 28")), qPrintable(loss->text()));
+        QCOMPARE(loss->toolTip(), loss->text());
+        QVERIFY2(loss->width() >= loss->fontMetrics().horizontalAdvance(lost),
+                 qPrintable(QString::number(loss->width())));
+        QVERIFY2(loss->geometry().right() <= w.statusBar()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(loss->geometry().right())
+                                .arg(w.statusBar()->width())));
+        for (const char *key : {"Settings", "Connect"}) {
+            QLabel *p = w.panel(QLatin1String(key));
+            QVERIFY2(p->width() >= p->fontMetrics().horizontalAdvance(p->text()), key);
+        }
+        QCOMPARE(w.panel(QStringLiteral("Message"))->toolTip(), printed);
+        QVERIFY(w.panel(QStringLiteral("Message"))->width() >= 110);
+        emit DataLog::instance().unwrittenRecordsChanged(0);
     }
 };
 
