@@ -130,7 +130,15 @@ qint64 FrameHold::mayGoInNs(const QByteArray &to)
     // After an exchange cut short nobody knows where its reply stood: it may still be coming up
     // to its last line, each line a time-out after the one before.
     const qint64 hold = c.lastExchangeCutShort() ? longest * (MaxKanalen + 1) : longest;
-    return qMax<qint64>(0, qMin(rest, m_sinceNs + hold - now));
+    if (now < m_sinceNs + hold)
+        return qMin(rest, m_sinceNs + hold - now);
+    // The limit is for a line that keeps busy: one still carrying bytes gives way now. One
+    // that fell quiet (the rest of a rejected reply came and stopped) has its rest out after
+    // its last bytes, which came before the limit; bytes that come later and stop again hold
+    // the frame no longer than that.
+    if (c.restInNs(0, to) > 0)
+        return 0;
+    return qMax<qint64>(0, qMin(rest, m_sinceNs + hold + longest - now));
 }
 
 void waitForQuietLine()

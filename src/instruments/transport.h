@@ -47,7 +47,8 @@ private:
 };
 // One reply time-out, the longest rest the line is owed (nanoseconds).
 qint64 replyTimeoutNs();
-// Waits, handling events, until the line has rested (a frame held at most one reply time-out).
+// Waits, handling events, until the line has rested (a line that keeps busy holds a frame at
+// most one reply time-out; bytes before that limit are owed their rest in full).
 void waitForQuietLine();
 // Waits until the received bytes hold the terminator, the time-out passes (ticks of 100 ms; 0: the
 // default by baud rate) or the exchange can no longer go on (port closed or lost, tick timer

@@ -101,6 +101,8 @@ void resetLoop()
     ResetPollCycle();
     InstrumentConnection::current().disarmReply();
     InstrumentConnection::current().forgetLine();
+    // Nor are bytes of another test's line taken for the first reply.
+    InstrumentConnection::current().dropInput();
     StartLoggen = false;
     CyclusRond = CyclusVoltooid = false;
 }

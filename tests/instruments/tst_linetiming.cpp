@@ -371,6 +371,8 @@ private slots:
         wirePollLoopToLine();
         PollHooks &h = pollHooks();
         LoggenActief = true;
+        // Timers end with the test: none fires into the next one.
+        QObject scope;
         bool due = false;
         int sentToBad = 0;
         QStringList events;
@@ -387,11 +389,11 @@ private slots:
             // Its last try: once it has failed, the frame to the next controller waits for the
             // long rest, and the record falls due meanwhile.
             if (slot == 1 && ++sentToBad == 11)
-                QTimer::singleShot(300, [&] { due = true; });
+                QTimer::singleShot(300, &scope, [&] { due = true; });
             if (slot == 2)
                 ProgrammaStoppen = true;
         };
-        QTimer::singleShot(20000, [] { ProgrammaStoppen = true; });
+        QTimer::singleShot(20000, &scope, [] { ProgrammaStoppen = true; });
         StartenMeten();
         LoggenActief = false;
         QCOMPARE(sentToBad, 11);
@@ -429,9 +431,10 @@ private slots:
             ProgrammaStoppen = true;
         };
         std::unique_ptr<OpvragenGehouden> work;
-        QTimer::singleShot(100, [&] { work = std::make_unique<OpvragenGehouden>(); });
-        QTimer::singleShot(2100, [&] { work.reset(); });
-        QTimer::singleShot(15000, [] { ProgrammaStoppen = true; });
+        QObject scope;
+        QTimer::singleShot(100, &scope, [&] { work = std::make_unique<OpvragenGehouden>(); });
+        QTimer::singleShot(2100, &scope, [&] { work.reset(); });
+        QTimer::singleShot(15000, &scope, [] { ProgrammaStoppen = true; });
         sinceStart.start();
         StartenMeten();
         MetenActief = false;
@@ -439,6 +442,66 @@ private slots:
         // The hold began anew when the work ended, 2.1 s in: not before 3.6 s.
         QVERIFY2(frameAtMs >= 3400, qPrintable(QString::number(frameAtMs)));
         QVERIFY2(frameAtMs < 6000, qPrintable(QString::number(frameAtMs)));
+    }
+
+    // The hold's limit is for a line that keeps busy. Bytes that come after the hold began (the
+    // rest of a rejected reply, still on the wire) and then stop leave the frame its whole rest
+    // after them, even past the hold's limit; a line still busy at the limit gives way then.
+    void holdLimitGivesWayOnlyToABusyLine_data()
+    {
+        QTest::addColumn<bool>("busyAtTheLimit");
+        QTest::newRow("quiet again before the limit") << false;
+        QTest::newRow("busy at the limit") << true;
+    }
+    void holdLimitGivesWayOnlyToABusyLine()
+    {
+        QFETCH(bool, busyAtTheLimit);
+        resetLoop();
+        SimLine s(41);
+        s.sim.add("T512", 7, 1).behaviour = Sim::Behaviour::Silent;
+        QVERIFY(s.open());
+        Clock::install(nullptr);
+        configureSlot(1, "T512", 7, 1);
+        InstrumentConnection &line = InstrumentConnection::current();
+        SendPoll(1);
+        line.exchangeEnded(InstrumentConnection::ExchangeEnd::Rejected);
+        line.disarmReply();
+        const qint64 longest = replyTimeoutNs();
+        FrameHold hold;
+        const qint64 began = line.lineClockNs();
+        QVERIFY(hold.mayGoInNs("#008") > longest / 2);
+        // A line of the reply, 300 ms into the hold.
+        QTest::qWait(300);
+        s.sim.send("#007\t12/12/26\t10:00:00\t7.00\tpH\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(line.MSComm1.inBufferCount() > 0, 2000);
+        // The bytes came no later than this.
+        const qint64 lastBytes = line.lineClockNs();
+        line.readInput();
+        if (busyAtTheLimit) {
+            // Text that keeps coming until past the limit.
+            QTimer more;
+            QObject::connect(&more, &QTimer::timeout, [&] {
+                s.sim.send("x");
+                line.readInput();
+            });
+            more.start(20);
+            QTest::qWait(int((began + longest - line.lineClockNs()) / 1'000'000) + 100);
+            more.stop();
+            // Bytes still arriving as the frame asks.
+            s.sim.send("x");
+            QTRY_VERIFY_WITH_TIMEOUT(line.MSComm1.inBufferCount() > 0, 2000);
+            line.readInput();
+            QCOMPARE(hold.mayGoInNs("#008"), 0);
+            return;
+        }
+        QTest::qWait(int((began + longest - line.lineClockNs()) / 1'000'000) + 50);
+        const qint64 left = hold.mayGoInNs("#008");
+        const qint64 now = line.lineClockNs();
+        // The rest after the reply's last bytes is had in full: the frame goes no sooner.
+        QVERIFY2(now + left >= lastBytes + longest,
+                 qPrintable(QStringLiteral("%1 ms short")
+                                .arg((lastBytes + longest - now - left) / 1e6)));
+        QVERIFY(left <= longest);
     }
 
     // A frame waits for a quiet line, and a line that never falls quiet holds it at most one
@@ -518,7 +581,7 @@ private slots:
                 Hoofdmodule::Bezig = true;
                 ZetMetenActief(false);
                 line.MSComm1.close();
-                QTimer::singleShot(300, [&] {
+                QTimer::singleShot(300, &watch, [&] {
                     QVERIFY(line.MSComm1.open());
                     Hoofdmodule::Bezig = false;
                     ZetMetenActief(true);

@@ -472,7 +472,7 @@ private slots:
                 }
         });
         poke.start(50);
-        QTimer::singleShot(5000, [&] {
+        QTimer::singleShot(5000, &poke, [&] {
             // Left waiting: end the test rather than hang.
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
