@@ -6,9 +6,9 @@
 #include "platform/grid.h"
 #include "platform/registry.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 #include "views/table.h"
 
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QHeaderView>
 #include <QFontMetrics>
@@ -87,11 +87,10 @@ char *toString(const Place &p)
 
 class TestTable : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         qint16 english = 0;
         LaadTaal(english);
     }

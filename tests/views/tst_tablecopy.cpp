@@ -4,11 +4,11 @@
 #include "core/slots.h"
 #include "platform/grid.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 #include "views/table.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Hoofdmodule;
@@ -16,10 +16,10 @@ using namespace Hoofdmodule;
 // Edit > Copy on the table window: the selected cells as tab-separated text.
 class TestTableCopy : public QObject {
     Q_OBJECT
+    TestHome home;
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
         qint16 english = 0;
         LaadTaal(english);
     }

@@ -16,6 +16,7 @@
 #include "support/messagebox.h"
 #include "views/remarkdialog.h"
 #include "views/tableedits.h"
+#include "testkit/testhome.h"
 #include "views/table.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -122,6 +122,7 @@ formEditInfo *openRemarkDialog()
 
 class TestTableEdits : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
     QTemporaryDir m_dir;
 
     // Opens the remark dialog of row 2 of the first grid with `key` and hands it to `act`, which
@@ -160,8 +161,6 @@ class TestTableEdits : public QObject {
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         qint16 english = 0;
         LaadTaal(english);
         QVERIFY(m_dir.isValid());

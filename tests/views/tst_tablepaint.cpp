@@ -6,6 +6,7 @@
 #include "core/slots.h"
 #include "platform/grid.h"
 #include "support/language.h"
+#include "testkit/testhome.h"
 #include "views/table.h"
 
 #include <QHeaderView>
@@ -13,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Hoofdmodule;
@@ -60,11 +60,10 @@ QString nameOf(QObject *o)
 
 class TestTablePaint : public QObject {
     Q_OBJECT
+    TestHome home{QLocale(QLocale::English, QLocale::UnitedKingdom)};
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         qint16 english = 0;
         LaadTaal(english);
     }
