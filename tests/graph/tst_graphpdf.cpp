@@ -13,10 +13,10 @@
 #include "printing/printdialog.h"
 #include "printing/printrun.h"
 #include "testkit/testhome.h"
+#include "testkit/tooloutput.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtMath>
 #include <QtTest>
@@ -25,20 +25,11 @@ using namespace Hoofdmodule;
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The pictures the file holds, one line each, as `pdfimages -list` lists them under its two
 // heading lines.
 QStringList pictures(const QString &pdf)
 {
-    QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+    QStringList lines = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.mid(2);
 }
@@ -46,7 +37,7 @@ QStringList pictures(const QString &pdf)
 // The height in points of the first word of the page that is `word`; 0 when there is none.
 double wordHeight(const QString &pdf, const QString &word)
 {
-    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const QRegularExpression box(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (auto it = box.globalMatch(boxes); it.hasNext();) {
@@ -157,8 +148,8 @@ private slots:
         // Pictures of the page and of the window, to see that they look alike.
         const QString name = pictureFolder() + (recorder ? QStringLiteral("/graphpdf-recorder")
                                                          : QStringLiteral("/graphpdf-graph"));
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                         QStringLiteral("60"), pdf, name});
+        toolOutput(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdf, name});
         w->grab().save(name + QStringLiteral("-screen.png"));
         QFile::copy(pdf, name + QStringLiteral(".pdf"));
 
@@ -167,7 +158,7 @@ private slots:
         QVERIFY2(size < 200 * 1024, qPrintable(QString::number(size)));
 
         // The axis titles and labels are text on the page.
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("Sampled")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Temperature")), qPrintable(text));
         // The time labels the chart drew on the page, the last picture it made.

@@ -4,11 +4,11 @@
 #include "platform/grid.h"
 #include "printing/gridprint.h"
 #include "printing/pageengine.h"
+#include "testkit/tooloutput.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,15 +16,6 @@
 using namespace Printerkode;
 
 namespace {
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A PDF printer on A4 whose printable area is the whole sheet.
 void pdfPrinter(QPrinter &printer, const QString &file)
@@ -227,12 +218,12 @@ private slots:
             QVERIFY(!device.failed());
             QCOMPARE(device.pageCount(), 2);
         }
-        const QString info = run(QStringLiteral("pdfinfo"), {file});
+        const QString info = toolOutput(QStringLiteral("pdfinfo"), {file});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
                  qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("Page size:       ") + pageSize), qPrintable(info));
 
-        const QString text = run(QStringLiteral("pdftotext"), {"-layout", file, "-"});
+        const QString text = toolOutput(QStringLiteral("pdftotext"), {"-layout", file, "-"});
         const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 2);
         qsizetype at = -1;

@@ -12,13 +12,13 @@
 #include "views/rack.h"
 #include "views/table.h"
 #include "testkit/testhome.h"
+#include "testkit/tooloutput.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -31,19 +31,10 @@ using namespace Hoofdmodule;
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 int pages(const QString &pdf)
 {
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                           .match(run(QStringLiteral("pdfinfo"), {pdf}));
+                           .match(toolOutput(QStringLiteral("pdfinfo"), {pdf}));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -177,10 +168,10 @@ private slots:
         QCOMPARE(m_dialogs->requests()[0].kind, QStringLiteral("save"));
         QCOMPARE(m_dialogs->requests()[0].text, m_dir.filePath(QStringLiteral("run.pdf")));
         QCOMPARE(pages(pdf), 4);
-        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QStringLiteral("Page size:       ") + pageSize), qPrintable(info));
 
-        const QStringList text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"})
+        const QStringList text = toolOutput(QStringLiteral("pdftotext"), {"-layout", pdf, "-"})
                                      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QCOMPARE(text.size(), 4);
         const QStringList expected{"Graph:\\s+g1", "Graph:\\s+Kiln", "Table:\\s+Oven",
@@ -205,7 +196,7 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         const double border = printer.pageLayout().paintRect(QPageLayout::Millimeter).left();
-        const QString bbox = run(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        const QString bbox = toolOutput(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
         const auto word = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"))
                               .match(bbox);
         QVERIFY2(word.hasMatch(), qPrintable(bbox.left(500)));
@@ -221,7 +212,7 @@ private slots:
 
         // Pictures of the pages to look at (pdftoppm).
         const QString pictures = pictureFolder();
-        run(QStringLiteral("pdftoppm"),
+        toolOutput(QStringLiteral("pdftoppm"),
             {"-png", "-r", "50", pdf, pictures + QStringLiteral("/print-all-") + orientation});
     }
 
@@ -293,7 +284,7 @@ private slots:
         answerPrintDialog(print);
         AfdrukkenMetDialoog(nullptr);
 
-        const QString text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+        const QString text = toolOutput(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
         QVERIFY(pages(pdf) >= 2);
         QVERIFY(text.contains(QStringLiteral("Terminal window")));
         qsizetype at = -1;
@@ -320,9 +311,9 @@ private slots:
         AfdrukkenMetDialoog(nullptr);
         QCOMPARE(pages(pdf), 1);
         // No heading block: the page holds only the window's picture.
-        QVERIFY(!run(QStringLiteral("pdftotext"), {pdf, "-"}).contains(QStringLiteral("Operator")));
+        QVERIFY(!toolOutput(QStringLiteral("pdftotext"), {pdf, "-"}).contains(QStringLiteral("Operator")));
         const QString pictures = pictureFolder();
-        run(QStringLiteral("pdftoppm"), {"-png", "-r", "50", pdf, pictures + QStringLiteral("/print-rack")});
+        toolOutput(QStringLiteral("pdftoppm"), {"-png", "-r", "50", pdf, pictures + QStringLiteral("/print-rack")});
     }
 
     void directPrint()
