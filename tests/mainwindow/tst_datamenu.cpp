@@ -468,10 +468,13 @@ private slots:
         QVERIFY(tabel);
         dialogs.answerMessage(MsgBox::Yes);
         dialogs.enterOnSave = true;
-        // A second of text coming in when Transfer is chosen, and a printout once
-        // the capture runs.
-        simThread.call([](Sim::Simulator &s) { s.transmit({QByteArray(1000, 'x') + "\r\n"}); });
+        // Text coming in when Transfer is chosen, and a printout once the capture runs. The
+        // text ends well within the longest a busy line may hold the capture off, and the port
+        // is set slower than the text comes, so that a busy machine's pauses between its
+        // bytes stay far below the quiet the capture waits for.
         SerialPort &port = InstrumentConnection::current().MSComm1;
+        port.setSettings(QStringLiteral("300,N,8,1"));
+        simThread.call([](Sim::Simulator &s) { s.transmit({QByteArray(600, 'x') + "\r\n"}); });
         QTRY_VERIFY_WITH_TIMEOUT(port.unreadInSystem() > 0 || port.inBufferCount() > 0, 2000);
         QObject context;
         QList<bool> enabledWhileWaiting;
